@@ -161,6 +161,10 @@ std::string NativePath(std::string_view programPath) {
   return MatchNativeCase(path);
 }
 
+bool SetCurrentDirectory(std::string_view programPath) {
+  return !programPath.empty() && chdir(NativePath(programPath).c_str()) == 0;
+}
+
 bool FileExists(std::string_view programPath) {
   struct stat info {};
   return StatNative(programPath, info) && S_ISREG(info.st_mode);

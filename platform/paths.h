@@ -25,6 +25,9 @@ std::string NativePath(std::string_view programPath);
 // slashes are collapsed.
 std::string MatchNativeCase(std::string_view nativePath);
 
+// Makes a program path the process's current directory; answers whether it could.
+bool SetCurrentDirectory(std::string_view programPath);
+
 bool FileExists(std::string_view programPath);
 bool DirectoryExists(std::string_view programPath);
 

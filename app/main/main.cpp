@@ -85,6 +85,11 @@ int main(int argc, char** argv) {
     return Fail("cannot write " + options.audioOutFile);
   }
   // The audio thread stops before anything it uses is torn down.
+  if (!options.colourDumpFile.empty()) {
+    platform::AtProgramEnd([path = options.colourDumpFile] {
+      if (!WriteColourDump(path)) std::cerr << "quadrilo: cannot write " << path << "\n";
+    });
+  }
   platform::AtProgramEnd([] { SetAudioDevice(nullptr); });
 
   platform::AtProgramEnd(CloseSoundLog);

@@ -7,6 +7,7 @@
 #include "app/messages/catalogue.h"
 #include "runtime/config/config.h"
 #include "runtime/console/text_console.h"
+#include "runtime/menus/menu.h"
 #include "runtime/speech/speech_output.h"
 
 namespace {
@@ -14,6 +15,7 @@ namespace {
 constexpr uint8_t kEscape = 27;
 constexpr uint8_t kBlue = 1;
 constexpr uint8_t kBlack = 0;
+constexpr uint8_t kRed = 4;
 
 }  // namespace
 
@@ -34,11 +36,36 @@ void MainMenu() {
     DrawHeader();
     FlushKeys();
     uint8_t choice = AskKey("PZJOGCRI", 1, kBlue);
-    // Play (J), create (C), edit (E) and import (I, T) are not here yet, so every other
-    // answer brings the prompt back.
+    if (choice == kEscape) break;
+    if (choice == 0) choice = ArrowMainMenu();
+    switch (choice) {
+      // Playing, creating, editing and importing are still being written: the user hears
+      // so instead of silence.
+      case 'J':
+      case 'C':
+      case 'E':
+      case 'I':
+      case 'T':
+        NotYetAvailable();
+        break;
+      default:
+        break;
+    }
     if (choice == kEscape) break;
   }
   ConsoleWrite("\r\n");
+}
+
+uint8_t ArrowMainMenu() {
+  PopupOpen(CursorCol(), CursorRow(), 12, 4, kRed);
+  for (const char* key : {"PZJOGAR", "PZCRIAR", "PZIMPORT", "PZEDITAR"}) AddMessageOption(key);
+  FlushKeys();
+  static constexpr uint8_t kChoices[] = {'J', 'C', 'I', 'E'};
+  int option = PopupRun();
+  uint8_t choice = option >= 1 && option <= 4 ? kChoices[option - 1] : kEscape;
+  if (choice != kEscape) ConsoleWriteLine(std::string(1, static_cast<char>(choice)));
+  ConsoleWrite("\r\n");
+  return choice;
 }
 
 void ShutDown() {

@@ -8,6 +8,7 @@ const char* const kUsage =
     "  --console=terminal|headless  where the screen is shown (default: terminal)\n"
     "  --keys FILE                  take the keys from a key script\n"
     "  --dump-screen FILE           write the title and the screen to FILE at the end\n"
+    "  --dump-colours FILE          write the screen's colours to FILE at the end\n"
     "  --sound-log FILE             write one line for every sound to FILE\n"
     "  --audio-out FILE.wav         also write everything played to a WAV file\n"
     "  --start-time YYYY-MM-DDTHH:MM:SS  where a headless session's clock starts\n"
@@ -55,6 +56,7 @@ ParsedOptions ParseProgramOptions(const std::vector<std::string>& arguments) {
       }
     } else if (!TakeValue(arguments, at, "--keys", options.keysFile, parsed.error) &&
                !TakeValue(arguments, at, "--dump-screen", options.screenDumpFile, parsed.error) &&
+               !TakeValue(arguments, at, "--dump-colours", options.colourDumpFile, parsed.error) &&
                !TakeValue(arguments, at, "--sound-log", options.soundLogFile, parsed.error) &&
                !TakeValue(arguments, at, "--audio-out", options.audioOutFile, parsed.error) &&
                !TakeValue(arguments, at, "--start-time", options.startTime, parsed.error)) {

@@ -11,6 +11,7 @@ struct ProgramOptions {
   ConsoleKind console = ConsoleKind::Terminal;
   std::string keysFile;
   std::string screenDumpFile;
+  std::string colourDumpFile;
   std::string soundLogFile;
   std::string audioOutFile;
   // Where the clock of a headless session starts, as "YYYY-MM-DDTHH:MM:SS" local time.

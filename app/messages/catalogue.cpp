@@ -1,7 +1,9 @@
 #include "app/messages/catalogue.h"
 
+#include "app/board/board_display.h"
 #include "platform/codepage.h"
 #include "runtime/console/text_console.h"
+#include "runtime/menus/menu.h"
 #include "runtime/speech/speech_output.h"
 
 namespace {
@@ -182,4 +184,19 @@ uint8_t AskKey(std::string_view key, int lineEnds, uint8_t background) {
   uint8_t answer = ReadKeyEcho(second);
   if (answer != 0) WriteLineEnds(1 + lineEnds);
   return static_cast<uint8_t>(UpperText(std::string(1, static_cast<char>(answer)))[0]);
+}
+
+void AddMessageOption(std::string_view key) { MenuAdd(key, MessageText(key)); }
+
+void NotYetAvailable() {
+  UsePanel();
+  ClearWindow();
+  SayMessage("PZNAOIMP", 1);
+  SayMessage("PZAPTENT", 1);
+  for (;;) {
+    uint8_t key = ReadKey();
+    if (key == 13) break;
+    if (key == 0) ReadKey();
+  }
+  UseFullScreen();
 }

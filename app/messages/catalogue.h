@@ -28,3 +28,10 @@ void SayMessage(std::string_view key, int lineEnds);
 // Asks the message as a one-key question on the given background colour. Answers the key
 // in upper case, or 0 for an extended key.
 uint8_t AskKey(std::string_view key, int lineEnds, uint8_t background);
+
+// Adds the message as an option of the menu being built: its recording, or else its text,
+// is heard when the option is reached.
+void AddMessageOption(std::string_view key);
+
+// Says in the panel that the chosen function has no content yet and waits for Enter.
+void NotYetAvailable();

@@ -84,8 +84,30 @@ std::string ScreenDump() {
   return dump;
 }
 
-bool WriteScreenDump(const std::string& nativePath) {
+namespace {
+
+bool WriteDump(const std::string& nativePath, const std::string& dump) {
   std::ofstream out(nativePath, std::ios::binary | std::ios::trunc);
-  out << ScreenDump();
+  out << dump;
   return static_cast<bool>(out.flush());
 }
+
+}  // namespace
+
+bool WriteScreenDump(const std::string& nativePath) { return WriteDump(nativePath, ScreenDump()); }
+
+std::string ColourDump() {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string dump;
+  for (int row = 1; row <= kScreenRows; ++row) {
+    for (int col = 1; col <= kScreenColumns; ++col) {
+      uint8_t attr = Console().attrs[(row - 1) * kScreenColumns + (col - 1)];
+      dump += kHex[attr >> 4];
+      dump += kHex[attr & 0x0F];
+    }
+    dump += '\n';
+  }
+  return dump;
+}
+
+bool WriteColourDump(const std::string& nativePath) { return WriteDump(nativePath, ColourDump()); }

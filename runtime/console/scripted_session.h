@@ -19,3 +19,6 @@ void ResetScriptedSession();
 // The window title, then the 25 screen rows as UTF-8 without trailing blanks.
 std::string ScreenDump();
 bool WriteScreenDump(const std::string& nativePath);
+// The 25 screen rows' colours: per cell two hex digits, background then text colour.
+std::string ColourDump();
+bool WriteColourDump(const std::string& nativePath);

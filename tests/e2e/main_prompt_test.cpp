@@ -45,12 +45,17 @@ TEST(MainPrompt, TheSoundFolderComesFromTheConfiguration) {
 
 TEST(MainPrompt, EveryChoiceAndOtherKeysBringThePromptBack) {
   SessionSandbox sandbox;
-  SessionResult result = sandbox.Run("j C e I t x <Up> <F5> <Esc>");
+  SessionResult result = sandbox.Run("j <Enter> C <Enter> e <Enter> I <Enter> t <Enter> x <Esc>");
   EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
   EXPECT_EQ(Row(result, 25), "Fim das palavras cruzadas");
   int prompts = 0;
-  for (const std::string& line : result.soundLog) prompts += line == std::string("speak ") + kPrompt;
-  EXPECT_EQ(prompts, 9);
+  int notYet = 0;
+  for (const std::string& line : result.soundLog) {
+    prompts += line == std::string("speak ") + kPrompt;
+    notYet += line == "speak Não foi implementado ainda";
+  }
+  EXPECT_EQ(prompts, 7);
+  EXPECT_EQ(notYet, 5);
   // The letters typed are spoken as they are echoed.
   EXPECT_NE(std::find(result.soundLog.begin(), result.soundLog.end(), "letter 106"), result.soundLog.end());
 }

@@ -70,14 +70,17 @@ SessionResult SessionSandbox::Run(const std::string& keyScript,
   std::string keys = directory_ + "/keys.txt";
   std::string screen = directory_ + "/screen.txt";
   std::string sounds = directory_ + "/sounds.txt";
+  std::string colours = directory_ + "/colours.txt";
   std::string errors = directory_ + "/errors.txt";
   std::ofstream(keys) << keyScript;
   std::filesystem::remove(screen);
   std::filesystem::remove(sounds);
+  std::filesystem::remove(colours);
 
   std::vector<std::string> arguments = {
-      QUADRILO_BINARY, "--console=headless", "--keys", keys,           "--dump-screen",
-      screen,          "--sound-log",        sounds,   "--start-time", "2026-03-14T09:26:53"};
+      QUADRILO_BINARY, "--console=headless", "--keys", keys,          "--dump-screen",
+      screen,          "--dump-colours",     colours,  "--sound-log", sounds,
+      "--start-time",  "2026-03-14T09:26:53"};
   arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
@@ -111,6 +114,7 @@ SessionResult SessionSandbox::Run(const std::string& keyScript,
   posix_spawn_file_actions_destroy(&actions);
   result.screen = ReadLines(screen);
   result.soundLog = ReadLines(sounds);
+  result.colours = ReadLines(colours);
   result.errorOutput = ReadAll(errors);
   return result;
 }

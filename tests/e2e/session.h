@@ -10,6 +10,7 @@ struct SessionResult {
   int exitCode = -1;
   std::vector<std::string> screen;    // line 0 the title, then rows 1 to 25
   std::vector<std::string> soundLog;  // one line per sound
+  std::vector<std::string> colours;   // rows 1 to 25 at index 0 to 24, two hex digits a cell
   std::string errorOutput;
 };
 

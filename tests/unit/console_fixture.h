@@ -19,6 +19,7 @@
 #include "runtime/console/text_console.h"
 #include "runtime/speech/sound_log.h"
 #include "runtime/speech/speech_output.h"
+#include "runtime/wave/wave_output.h"
 #include "scoped_env.h"
 
 struct PaintedRun {
@@ -68,11 +69,14 @@ class ConsoleTest : public ::testing::Test {
     ResetConfig();
     ResetScriptedSession();
     ResetSpeechOutput();
+    // A sound still due from an earlier test would swallow this test's first key.
+    ResetWaveOutput();
     ResetTextConsole();
     SetConsoleBackend(std::make_unique<RecordingBackend>(&painted));
   }
 
   void TearDown() override {
+    ResetWaveOutput();
     ResetTextConsole();
     platform::ResetMessageLoop();
     systemEnv_.reset();
@@ -89,6 +93,19 @@ class ConsoleTest : public ::testing::Test {
     message.key = key;
     platform::PostMessage(message);
   }
+  // Each key arrives long after the last, so that a beep, which drops keys typed ahead, or
+  // a pause does not swallow the keys that follow.
+  static void TypeApart(const std::vector<platform::KeyEvent>& keys) {
+    int64_t due = platform::NowMs();
+    for (const platform::KeyEvent& key : keys) {
+      platform::Message message;
+      message.kind = platform::MessageKind::Key;
+      message.key = key;
+      platform::PostMessageAt(due += kKeyGapMs, message);
+    }
+  }
+  static constexpr int64_t kKeyGapMs = 10000;
+
   static void TypeText(std::string_view text) {
     for (char c : text) Type({platform::KeyName::Character, static_cast<uint8_t>(c)});
   }

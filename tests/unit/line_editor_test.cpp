@@ -17,10 +17,6 @@ using platform::KeyEvent;
 using platform::KeyName;
 using Sounds = std::vector<std::string>;
 
-// Each key arrives long after the last, so a beep that discards waiting keys or a
-// pause does not swallow the keys that follow.
-constexpr int64_t kKeyGapMs = 10000;
-
 KeyEvent Ch(char c) { return {KeyName::Character, static_cast<uint8_t>(c)}; }
 KeyEvent Ctrl(char c) { return {KeyName::Character, static_cast<uint8_t>(c), true}; }
 KeyEvent Key(KeyName name) { return {name}; }
@@ -37,17 +33,6 @@ class LineEditTest : public SpokenConsoleTest {
   void SetUp() override {
     SpokenConsoleTest::SetUp();
     ResetLineEditor();
-  }
-
-  static void Keys(const std::vector<KeyEvent>& keys) {
-    int64_t due = platform::NowMs();
-    for (const KeyEvent& key : keys) {
-      due += kKeyGapMs;
-      platform::Message message;
-      message.kind = platform::MessageKind::Key;
-      message.key = key;
-      platform::PostMessageAt(due, message);
-    }
   }
 
   std::string Pasted() {
@@ -76,7 +61,7 @@ void LineEditTest::Run(const std::vector<EditCase>& cases) {
     SCOPED_TRACE(c.what);
     ForgetHeard();
     ResetLineEditor();
-    Keys(c.keys);
+    TypeApart(c.keys);
     std::string text = c.text;
     EXPECT_EQ(LineEdit(text, 1, 1, c.maxLength, c.maxLength, c.editable), c.expectedResult);
     EXPECT_EQ(text, c.expectedText);
@@ -303,11 +288,11 @@ TEST_F(LineEditTest, WordsMoveAndAreDeleted) {
 }
 
 TEST_F(LineEditTest, EchoIsSharedByFieldsUntilReset) {
-  Keys({Key(KeyName::F4), kEnter});
+  TypeApart({Key(KeyName::F4), kEnter});
   std::string text;
   LineEdit(text, 1, 1, 10, 10, true);
   EXPECT_FALSE(LineEditor().echo);
-  Keys({Ch('a'), kEnter});
+  TypeApart({Ch('a'), kEnter});
   LineEdit(text, 1, 1, 10, 10, true);
   EXPECT_EQ(Heard(), (Sounds{"sound _FALDLG"}));
   ResetLineEditor();
@@ -332,7 +317,7 @@ TEST_F(LineEditTest, CopyTakesTheTrimmedTextOrTheSelection) {
   };
   for (const CopyCase& c : cases) {
     SCOPED_TRACE(c.what);
-    Keys(c.keys);
+    TypeApart(c.keys);
     std::string text = "ab cd  ";
     LineEdit(text, 1, 1, 10, 10, true);
     EXPECT_EQ(Pasted(), c.copied);
@@ -379,7 +364,7 @@ TEST_F(LineEditTest, PasteReplacesTheSelectionAndBecomesIt) {
   for (const PasteCase& c : cases) {
     SCOPED_TRACE(c.what);
     CopyToClipboard("xy\r\nzz");
-    Keys(c.keys);
+    TypeApart(c.keys);
     std::string text = c.text;
     LineEdit(text, 1, 1, c.maxLength, c.maxLength, c.editable);
     EXPECT_EQ(text, c.expectedText);
@@ -398,7 +383,7 @@ TEST_F(LineEditTest, DialTonesPlayDigitsAndPauseAtCommas) {
 }
 
 TEST_F(LineEditTest, CtrlBackslashDialsTheField) {
-  Keys({Ctrl('\\'), kEnter});
+  TypeApart({Ctrl('\\'), kEnter});
   std::string text = "12,3";
   LineEdit(text, 1, 1, 10, 10, true);
   EXPECT_EQ(Heard(), (Sounds{"sound dtmf_1", "sound dtmf_2", "sound dtmf_3"}));
@@ -406,7 +391,7 @@ TEST_F(LineEditTest, CtrlBackslashDialsTheField) {
 
 TEST_F(LineEditTest, ReadLineSpokenEndedWithEscapeLeavesBlanks) {
   ConsoleWrite("Nome: ");
-  Keys({Ch('a'), Ch('b'), Ch('c'), Key(KeyName::Escape)});
+  TypeApart({Ch('a'), Ch('b'), Ch('c'), Key(KeyName::Escape)});
   std::string text = "old";
   ReadLineSpoken(text);
   EXPECT_EQ(text, "");
@@ -414,7 +399,7 @@ TEST_F(LineEditTest, ReadLineSpokenEndedWithEscapeLeavesBlanks) {
   EXPECT_EQ(CursorRow(), 2);
   EXPECT_EQ(CursorCol(), 1);
 
-  Keys({Ch('a'), Ch('b'), kEnter});
+  TypeApart({Ch('a'), Ch('b'), kEnter});
   ReadLineSpoken(text);
   EXPECT_EQ(text, "ab");
   EXPECT_EQ(Row(2), "ab");
@@ -422,8 +407,8 @@ TEST_F(LineEditTest, ReadLineSpokenEndedWithEscapeLeavesBlanks) {
 }
 
 TEST_F(LineEditTest, TheViewFollowsTheCursorAndTheExitShowsTheStart) {
-  Keys({Ch('a'), Ch('b'), Ch('c'), Ch('d'), Ch('e'), Ch('f'), Ch('g'), Ch('h'), Key(KeyName::Home),
-        Key(KeyName::Down)});
+  TypeApart({Ch('a'), Ch('b'), Ch('c'), Ch('d'), Ch('e'), Ch('f'), Ch('g'), Ch('h'), Key(KeyName::Home),
+             Key(KeyName::Down)});
   std::string text;
   ConsoleWrite("..........|");
   EXPECT_EQ(LineEdit(text, 3, 1, 20, 5, true), 80);
@@ -442,7 +427,7 @@ TEST_F(LineEditTest, TheViewFollowsTheCursorAndTheExitShowsTheStart) {
 }
 
 TEST_F(LineEditTest, TheSelectionIsShownOnDarkGrey) {
-  Keys({ShiftKey(KeyName::Right), ShiftKey(KeyName::Right), Key(KeyName::Down)});
+  TypeApart({ShiftKey(KeyName::Right), ShiftKey(KeyName::Right), Key(KeyName::Down)});
   std::string text = "abcd";
   LineEdit(text, 1, 1, 10, 10, true);
   bool sawSelection = false;
@@ -455,7 +440,7 @@ TEST_F(LineEditTest, TheSelectionIsShownOnDarkGrey) {
 TEST_F(LineEditTest, TheLastCellOfTheWindowIsNeverWritten) {
   std::vector<KeyEvent> keys(85, Ch('a'));
   keys.push_back(kEnter);
-  Keys(keys);
+  TypeApart(keys);
   std::string text;
   LineEdit(text, 1, kScreenRows, 100, 80, true);
   EXPECT_EQ(text, std::string(85, 'a'));
@@ -465,15 +450,15 @@ TEST_F(LineEditTest, TheLastCellOfTheWindowIsNeverWritten) {
 }
 
 TEST_F(LineEditTest, BadArgumentsDoNotCrash) {
-  Keys({Ch('a'), Key(KeyName::Right), CtrlKey(KeyName::Right), CtrlKey(KeyName::Backspace), Key(KeyName::F1),
-        kEnter});
+  TypeApart({Ch('a'), Key(KeyName::Right), CtrlKey(KeyName::Right), CtrlKey(KeyName::Backspace),
+             Key(KeyName::F1), kEnter});
   std::string text = "abc";
   EXPECT_EQ(LineEdit(text, 1, 1, 0, -4, true), 13);
   EXPECT_EQ(text, "");
 }
 
 TEST_F(LineEditTest, F8SaysTheTimeAndCtrlF8TheDate) {
-  Keys({Key(KeyName::F8), CtrlKey(KeyName::F8), kEnter});
+  TypeApart({Key(KeyName::F8), CtrlKey(KeyName::F8), kEnter});
   std::string text;
   LineEdit(text, 1, 1, 10, 10, true);
   Sounds heard = Heard();
@@ -511,7 +496,7 @@ TEST_F(LineEditTest, CtrlF4RestartsSpeechAtTheLevelTyped) {
     SpeechStart(3, "c:\\som");
     int closes = 0;
     Speech().voice.close = [&closes] { ++closes; };
-    Keys({CtrlKey(KeyName::F4), c.key, Key(KeyName::Down)});
+    TypeApart({CtrlKey(KeyName::F4), c.key, Key(KeyName::Down)});
     std::string text;
     EXPECT_EQ(LineEdit(text, 1, 1, 10, 10, true), 80);
     EXPECT_EQ(Speech().speedLevel, c.level);

@@ -1,0 +1,208 @@
+#include "app/files/puzzle_files.h"
+
+#include <algorithm>
+#include <fstream>
+
+#include "app/messages/catalogue.h"
+#include "platform/directory_search.h"
+#include "platform/file_saving.h"
+#include "platform/paths.h"
+#include "runtime/chooser/file_chooser.h"
+#include "runtime/config/config.h"
+#include "runtime/console/text_console.h"
+#include "runtime/menus/menu.h"
+#include "runtime/speech/speech_output.h"
+
+namespace {
+
+constexpr uint8_t kRed = 4;
+
+std::optional<std::string> ReadWholeFile(std::string_view path) {
+  if (path.empty()) return std::nullopt;
+  std::ifstream in(platform::NativePath(path), std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string bytes;
+  char buffer[65536];
+  // Enough of an oversized file to tell that it is one.
+  while (bytes.size() <= kLargestPuzzleFile && (in.read(buffer, sizeof buffer) || in.gcount() > 0)) {
+    bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
+  }
+  if (in.bad()) return std::nullopt;
+  return bytes;
+}
+
+void WaitForEnter() {
+  char line[256];
+  ConsoleReadLine(line, sizeof line);
+}
+
+void SetPuzzleTitle(std::string_view path) { SetTitle("Quadrilo " + std::string(path)); }
+
+// Saves, and says what went wrong.
+platform::SaveResult SaveSaying(std::string_view path, const std::string& contents) {
+  platform::SaveResult result = platform::SaveFileContents(platform::NativePath(path), contents);
+  if (result == platform::SaveResult::CannotCreate) SayMessage("PZNAOGRV", 2);
+  if (result == platform::SaveResult::WriteFailed) SayMessage("PZERRGRV", 2);
+  return result;
+}
+
+bool EndsWithPzl(std::string_view name) {
+  return name.size() >= 4 && UpperText(name.substr(name.size() - 4)) == ".PZL";
+}
+
+}  // namespace
+
+bool LoadPuzzle(std::string_view path) {
+  std::optional<std::string> bytes = ReadWholeFile(path);
+  if (!bytes) {
+    FileErrorPause("PZARQSUM");
+    return false;
+  }
+  PuzzleText text = ParsePuzzle(*bytes);
+  if (text.errorKey == "PZERRTIT") {
+    FileErrorPause("PZERRTIT");
+    return false;
+  }
+  if (text.badClueLine) {
+    SayMessage("PZERRLEG", 1);
+    WriteLineAndSpeak(*text.badClueLine);
+    SayMessage("PZAPTENT", 1);
+    WaitForEnter();
+  }
+  if (!text.errorKey.empty()) {
+    FileErrorPause(text.errorKey);
+    return false;
+  }
+  TPuzzle& puzzle = Puzzle();
+  puzzle.Title = std::move(text.Title);
+  puzzle.Theme = std::move(text.Theme);
+  puzzle.Author = std::move(text.Author);
+  puzzle.MadeOn = std::move(text.MadeOn);
+  puzzle.Solution = text.Solution;
+  puzzle.Width = text.Width;
+  puzzle.Height = text.Height;
+  puzzle.Across = text.Across;
+  puzzle.Down = text.Down;
+  SetPuzzleTitle(path);
+  return true;
+}
+
+void SavePuzzle(std::string& path) {
+  TPuzzle& puzzle = Puzzle();
+  for (;;) {
+    ClearWindow();
+    if (path.empty()) {
+      if (!ChooseGameFolder(puzzle.GameFolder)) return;
+      platform::SetCurrentDirectory(puzzle.GameFolder);
+      SayMessage("PZINFNOM", 1);
+      std::string name = ChooseFile(10, "*.pzl");
+      if (name.empty()) {
+        SayMessage("PZDESIST", 1);
+        return;
+      }
+      if (!EndsWithPzl(name)) name += ".pzl";
+      path = name;
+      if (platform::FileExists(path)) {
+        SayMessage("PZDESARQ", 0);
+        uint8_t second = 0;
+        uint8_t answer = ReadKeyEcho(second);
+        ConsoleWrite("\r\n");
+        if (answer != 'S' && answer != 's') {
+          path.clear();
+          continue;
+        }
+      }
+    }
+    SayMessage("PZGRAVAN", 0);
+    WriteLineAndSpeak(path);
+    if (SaveSaying(path, FormatPuzzle(puzzle)) != platform::SaveResult::Saved) return;
+    puzzle.Modified = false;
+    SetPuzzleTitle(path);
+    return;
+  }
+}
+
+bool LoadSavedGame(std::string_view path) {
+  std::optional<std::string> bytes = ReadWholeFile(path.empty() ? path : SiblingName("JOG", path));
+  if (!bytes) {
+    FileErrorPause("PZARQSUM");
+    return false;
+  }
+  SavedGameText text = ParseSavedGame(*bytes);
+  if (!text.errorKey.empty()) {
+    FileErrorPause(text.errorKey);
+    return false;
+  }
+  SavedGame() = text.header;
+  TPuzzle& puzzle = Puzzle();
+  puzzle.Board = text.Board;
+  puzzle.Width = text.Width;
+  puzzle.Height = text.Height;
+  SetPuzzleTitle(path);
+  return true;
+}
+
+void StoreSavedGame(std::string_view path) {
+  ClearWindow();
+  SayMessage("PZGRSTAT", 0);
+  std::string file = SiblingName("JOG", path);
+  WriteLineAndSpeak(file);
+  if (SaveSaying(file, FormatSavedGame(SavedGame(), Puzzle())) == platform::SaveResult::CannotCreate) return;
+  SetPuzzleTitle(path);
+}
+
+std::string SiblingName(std::string_view ext, std::string_view path) {
+  return std::string(path.substr(0, path.size() >= 4 ? path.size() - 4 : 0)) + "." + std::string(ext);
+}
+
+int CountPuzzles() {
+  auto entries = platform::SearchDirectory(".", "*.pzl", platform::kArchiveAttribute);
+  return entries ? static_cast<int>(entries->size()) : 0;
+}
+
+void ScanGameFolders() {
+  TPuzzle& puzzle = Puzzle();
+  puzzle.GamesRoot = ConfigRead("QUADRILZ", "DIRPASTAS");
+  puzzle.FolderList.clear();
+  if (puzzle.GamesRoot.empty()) puzzle.GamesRoot = "c:\\kirvas\\cruzadas";
+  if (!platform::SetCurrentDirectory(puzzle.GamesRoot)) {
+    SayMessage("PZDIRNAO", 2);
+    WriteLineAndSpeak(puzzle.GamesRoot);
+    return;
+  }
+  auto entries = platform::SearchDirectory(".", "*.*", platform::kFolderAttribute);
+  if (!entries) return;
+  // The file system lists folders in no useful order; the menu shows them alphabetically.
+  std::stable_sort(entries->begin(), entries->end(),
+                   [](const auto& a, const auto& b) { return NameSortKey(a.name) < NameSortKey(b.name); });
+  for (const platform::DirectoryEntry& entry : *entries) puzzle.FolderList.push_back(entry.name);
+}
+
+bool ChooseGameFolder(std::string& path) {
+  ScanGameFolders();
+  const TPuzzle& puzzle = Puzzle();
+  FlushKeys();
+  ConsoleWrite("\r\n");
+  SayMessage("PZESCPAS", 1);
+  ReserveLines(7);
+  PopupOpen(CursorCol(), CursorRow(), 40, kScreenRows + 1 - CursorRow(), kRed);
+  for (const std::string& name : puzzle.FolderList) MenuAdd("", name);
+  FlushKeys();
+  if (PopupRun() > 0) {
+    std::string root = puzzle.GamesRoot;
+    if (root.back() != '\\') root += '\\';
+    path = root + MenuSelectedText();
+    ConsoleWriteLine(path);
+    return true;
+  }
+  path.clear();
+  SayMessage("PZDESIST", 1);
+  return false;
+}
+
+void FileErrorPause(std::string_view key) {
+  ConsoleWrite("\r\n");
+  SayMessage(key, 1);
+  SayMessage("PZAPTENT", 1);
+  WaitForEnter();
+}
