@@ -12,6 +12,7 @@
 #include "platform/audio_device.h"
 #include "platform/clipboard.h"
 #include "platform/console_backend.h"
+#include "platform/file_saving.h"
 #include "platform/key_script.h"
 #include "platform/message_loop.h"
 #include "platform/paths.h"
@@ -103,6 +104,7 @@ int main(int argc, char** argv) {
     UnbindStandardStreams();
   });
 
+  if (options.diskSpace) platform::SimulateDiskSpace(options.diskSpace);
   SetStartupDirectory(platform::CurrentDirectory());
   Speech().voice = MakeDiphoneVoice();
   BindStandardStreams();

@@ -5,6 +5,7 @@
 #include "app/board/board_display.h"
 #include "app/main/version.h"
 #include "app/messages/catalogue.h"
+#include "app/play/play_puzzle.h"
 #include "runtime/config/config.h"
 #include "runtime/console/text_console.h"
 #include "runtime/menus/menu.h"
@@ -39,9 +40,11 @@ void MainMenu() {
     if (choice == kEscape) break;
     if (choice == 0) choice = ArrowMainMenu();
     switch (choice) {
-      // Playing, creating, editing and importing are still being written: the user hears
-      // so instead of silence.
       case 'J':
+        if (ChoosePuzzle()) PlayPuzzle();
+        break;
+      // Creating, editing and importing are still being written: the user hears so
+      // instead of silence.
       case 'C':
       case 'E':
       case 'I':

@@ -12,6 +12,7 @@ const char* const kUsage =
     "  --sound-log FILE             write one line for every sound to FILE\n"
     "  --audio-out FILE.wav         also write everything played to a WAV file\n"
     "  --start-time YYYY-MM-DDTHH:MM:SS  where a headless session's clock starts\n"
+    "  --disk-space BYTES           let saved files use only BYTES more bytes of the disk\n"
     "  --help, --version\n";
 
 namespace {
@@ -35,6 +36,16 @@ bool TakeValue(const std::vector<std::string>& arguments, std::size_t& at, const
   return true;
 }
 
+std::optional<uint64_t> ParseByteCount(const std::string& text) {
+  if (text.empty() || text.size() > 19) return std::nullopt;
+  uint64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + static_cast<uint64_t>(c - '0');
+  }
+  return value;
+}
+
 }  // namespace
 
 ParsedOptions ParseProgramOptions(const std::vector<std::string>& arguments) {
@@ -42,6 +53,7 @@ ParsedOptions ParseProgramOptions(const std::vector<std::string>& arguments) {
   ProgramOptions& options = parsed.options;
   for (std::size_t at = 0; at < arguments.size() && parsed.error.empty(); ++at) {
     std::string console;
+    std::string diskSpace;
     if (arguments[at] == "--help" || arguments[at] == "-h") {
       options.showHelp = true;
     } else if (arguments[at] == "--version") {
@@ -54,6 +66,9 @@ ParsedOptions ParseProgramOptions(const std::vector<std::string>& arguments) {
       } else if (parsed.error.empty()) {
         parsed.error = "unknown console \"" + console + "\"";
       }
+    } else if (TakeValue(arguments, at, "--disk-space", diskSpace, parsed.error)) {
+      options.diskSpace = ParseByteCount(diskSpace);
+      if (!options.diskSpace && parsed.error.empty()) parsed.error = "--disk-space takes a number of bytes";
     } else if (!TakeValue(arguments, at, "--keys", options.keysFile, parsed.error) &&
                !TakeValue(arguments, at, "--dump-screen", options.screenDumpFile, parsed.error) &&
                !TakeValue(arguments, at, "--dump-colours", options.colourDumpFile, parsed.error) &&

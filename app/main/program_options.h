@@ -1,6 +1,7 @@
 // The command line: which console to use and the files of a scripted session.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +17,8 @@ struct ProgramOptions {
   std::string audioOutFile;
   // Where the clock of a headless session starts, as "YYYY-MM-DDTHH:MM:SS" local time.
   std::string startTime;
+  // Room left on the disk for saved files, to show what a full disk does; nothing: no limit.
+  std::optional<uint64_t> diskSpace;
   bool showHelp = false;
   bool showVersion = false;
 };

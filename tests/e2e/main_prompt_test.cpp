@@ -55,7 +55,10 @@ TEST(MainPrompt, EveryChoiceAndOtherKeysBringThePromptBack) {
     notYet += line == "speak Não foi implementado ainda";
   }
   EXPECT_EQ(prompts, 7);
-  EXPECT_EQ(notYet, 5);
+  EXPECT_EQ(notYet, 4);
+  // J asks for a games folder; without any, Enter gives up.
+  EXPECT_NE(std::find(result.soundLog.begin(), result.soundLog.end(), "speak Desistiu..."),
+            result.soundLog.end());
   // The letters typed are spoken as they are echoed.
   EXPECT_NE(std::find(result.soundLog.begin(), result.soundLog.end(), "letter 106"), result.soundLog.end());
 }

@@ -113,8 +113,8 @@ TEST_F(TerminalTest, TheSessionLooksRightAndEscapeRestoresTheTerminal) {
   const std::string prompt = "speak Opção: Jogar";
   SendKeys("F8");
   EXPECT_TRUE(SoundLogHas("time "));
-  SendKeys("j");
-  EXPECT_TRUE(SoundLogHas("letter 106"));
+  SendKeys("c");
+  EXPECT_TRUE(SoundLogHas("letter 99"));
   SendKeys("Enter");
   EXPECT_TRUE(SoundLogHas(prompt, 2)) << "Enter after the choice brings the prompt back";
   SendKeys("Up");

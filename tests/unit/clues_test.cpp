@@ -13,6 +13,7 @@
 #include "platform/message_loop.h"
 #include "puzzle_grids.h"
 #include "runtime/editor/line_editor.h"
+#include "test_keys.h"
 
 namespace {
 
@@ -128,9 +129,6 @@ TEST(WordStarts, TwoLettersBeforeASeparatorMakeAWordButOneLetterDoesNot) {
   EXPECT_FALSE(WordStarts(4, 1).down);
 }
 
-KeyEvent Ch(char c) { return {KeyName::Character, static_cast<uint8_t>(c)}; }
-KeyEvent Ctrl(char c) { return {KeyName::Character, static_cast<uint8_t>(c), true}; }
-KeyEvent Key(KeyName name) { return {name}; }
 const KeyEvent kEnter = Key(KeyName::Enter);
 
 std::vector<KeyEvent> Typed(std::string_view text) {

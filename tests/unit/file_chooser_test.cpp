@@ -13,6 +13,7 @@
 #include "platform/codepage.h"
 #include "platform/message_loop.h"
 #include "runtime/editor/line_editor.h"
+#include "test_keys.h"
 
 namespace {
 
@@ -27,10 +28,6 @@ constexpr uint8_t kPlainAttr = 0x6F;
 constexpr uint8_t kMarkedAttr = 0x62;
 constexpr uint8_t kCurrentAttr = 0x6E;
 
-KeyEvent Ch(char c) { return {KeyName::Character, static_cast<uint8_t>(c)}; }
-KeyEvent Key(KeyName name) { return {name}; }
-KeyEvent CtrlKey(KeyName name) { return {name, 0, true}; }
-KeyEvent ShiftKey(KeyName name) { return {name, 0, false, false, true}; }
 const KeyEvent kEnter = Key(KeyName::Enter);
 const KeyEvent kEsc = Key(KeyName::Escape);
 const KeyEvent kTab = Key(KeyName::Tab);

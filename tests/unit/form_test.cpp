@@ -13,6 +13,7 @@
 #include "platform/message_loop.h"
 #include "runtime/editor/line_editor.h"
 #include "runtime/menus/menu.h"
+#include "test_keys.h"
 
 namespace {
 
@@ -23,10 +24,6 @@ using Sounds = std::vector<std::string>;
 using Keys = std::vector<KeyEvent>;
 using Value = std::variant<std::string, int, bool, double>;
 
-KeyEvent Ch(char c) { return {KeyName::Character, static_cast<uint8_t>(c)}; }
-KeyEvent Ctrl(char c) { return {KeyName::Character, static_cast<uint8_t>(c), true}; }
-KeyEvent Key(KeyName name) { return {name}; }
-KeyEvent CtrlKey(KeyName name) { return {name, 0, true}; }
 const KeyEvent kEnter = Key(KeyName::Enter);
 const KeyEvent kEscape = Key(KeyName::Escape);
 const KeyEvent kDown = Key(KeyName::Down);

@@ -10,6 +10,7 @@
 #include "platform/message_loop.h"
 #include "runtime/speech/sound_log.h"
 #include "runtime/wave/wave_output.h"
+#include "test_keys.h"
 
 namespace {
 
@@ -17,12 +18,6 @@ using platform::KeyEvent;
 using platform::KeyName;
 using Sounds = std::vector<std::string>;
 
-KeyEvent Ch(char c) { return {KeyName::Character, static_cast<uint8_t>(c)}; }
-KeyEvent Ctrl(char c) { return {KeyName::Character, static_cast<uint8_t>(c), true}; }
-KeyEvent Key(KeyName name) { return {name}; }
-KeyEvent CtrlKey(KeyName name) { return {name, 0, true}; }
-KeyEvent ShiftKey(KeyName name) { return {name, 0, false, false, true}; }
-KeyEvent AltKey(KeyName name) { return {name, 0, false, true}; }
 const KeyEvent kEnter = Key(KeyName::Enter);
 const KeyEvent kCursorPosition = Ctrl('k');
 

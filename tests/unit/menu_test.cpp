@@ -12,6 +12,7 @@
 #include "console_fixture.h"
 #include "platform/codepage.h"
 #include "platform/message_loop.h"
+#include "test_keys.h"
 
 namespace {
 
@@ -21,9 +22,6 @@ using platform::operator""_cp;
 using Sounds = std::vector<std::string>;
 using Texts = std::vector<std::string>;
 
-KeyEvent Ch(char c) { return {KeyName::Character, static_cast<uint8_t>(c)}; }
-KeyEvent Key(KeyName name) { return {name}; }
-KeyEvent CtrlKey(KeyName name) { return {name, 0, true}; }
 const KeyEvent kEnter = Key(KeyName::Enter);
 const KeyEvent kEscape = Key(KeyName::Escape);
 const KeyEvent kDown = Key(KeyName::Down);

@@ -1,0 +1,330 @@
+#include "app/play/answer_entry.h"
+
+#include <cctype>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "app/board/board_display.h"
+#include "app/messages/catalogue.h"
+#include "app/puzzle/puzzle.h"
+#include "runtime/console/text_console.h"
+#include "runtime/menus/menu.h"
+#include "runtime/speech/speech_output.h"
+#include "runtime/speech/spoken_numbers.h"
+#include "runtime/wave/wave_output.h"
+
+namespace {
+
+constexpr uint8_t kBlack = 0;
+constexpr uint8_t kBrown = 6;
+constexpr int kAnswerRow = 21;
+constexpr int kListWidth = 40;
+constexpr uint16_t kSpellPauseMs = 500;
+constexpr std::string_view kChime = "\\windows\\media\\chimes.wav";
+
+// Character keys of the answer field.
+constexpr uint8_t kBackspace = 8;
+constexpr uint8_t kTab = 9;
+constexpr uint8_t kCtrlEnter = 10;
+constexpr uint8_t kEnter = 13;
+constexpr uint8_t kCtrlU = 21;
+constexpr uint8_t kCtrlY = 25;
+constexpr uint8_t kEscape = 27;
+constexpr uint8_t kSayField = 222;
+constexpr uint8_t kIgnored = 223;
+
+// Extended keys of the answer field.
+constexpr uint8_t kAltQ = 16;
+constexpr uint8_t kAltE = 18;
+constexpr uint8_t kF1 = 59;
+constexpr uint8_t kF6 = 64;
+constexpr uint8_t kF8 = 66;
+constexpr uint8_t kHome = 71;
+constexpr uint8_t kLeft = 75;
+constexpr uint8_t kRight = 77;
+constexpr uint8_t kEnd = 79;
+constexpr uint8_t kDelete = 83;
+constexpr uint8_t kCtrlF1 = 94;
+constexpr uint8_t kCtrlF8 = 101;
+constexpr uint8_t kAlt1 = 120;
+constexpr uint8_t kAltEquals = 129;
+
+struct FieldKey {
+  bool extended = false;
+  uint8_t code = 0;
+};
+
+// Alt+Q, Alt+W and Alt+E come ahead of the character they stand for, so the key after
+// them is taken instead.
+FieldKey ReadFieldKey() {
+  uint8_t first = ReadKey();
+  StopSpeech();
+  if (first != 0) return {false, first};
+  uint8_t code = ReadKey();
+  if (code >= kAltQ && code <= kAltE) return ReadFieldKey();
+  return {true, code};
+}
+
+struct AnswerState {
+  std::string text;
+  std::string_view solution;
+  std::string original;
+  int position = 1;
+  int column = 1;
+  int row = 1;
+
+  int Length() const { return static_cast<int>(text.size()); }
+  char& At(int pos) { return text[static_cast<std::size_t>(pos - 1)]; }
+};
+
+void TypeLetter(AnswerState& f, uint8_t ch) {
+  // A separator would take the cell off the player's grid.
+  if (f.position > f.Length() || ch == static_cast<uint8_t>(kSeparator)) {
+    ErrorBeep();
+    return;
+  }
+  char& cell = f.At(f.position);
+  std::string typed(1, static_cast<char>(ch));
+  if (cell != kEmptyCell && cell != kBlankCell && UpperText(std::string(1, cell)) != UpperText(typed)) {
+    ErrorBeep();
+    ErrorBeep();
+  }
+  cell = static_cast<char>(ch);
+  MoveCursor(f.column + f.position - 1, f.row);
+  ConsoleWrite(typed);
+  SpeakLetter(ch);
+  ++f.position;
+}
+
+// Removes the letter at the position, letting it be heard as it goes.
+void EraseAt(AnswerState& f, int pos) {
+  PlayMessageSound("_DEL");
+  char& cell = f.At(pos);
+  SpeakLetter(static_cast<uint8_t>(cell));
+  cell = kEmptyCell;
+}
+
+// Answers true when the key ends the field.
+bool HandleCharacter(AnswerState& f, uint8_t code) {
+  switch (code) {
+    case kCtrlU:
+      f.text = f.original;
+      f.position = 1;
+      ErrorBeep();
+      ErrorBeep();
+      ErrorBeep();
+      return false;
+    case kBackspace:
+      if (f.position == 1) {
+        ErrorBeep();
+      } else {
+        --f.position;
+        EraseAt(f, f.position);
+      }
+      return false;
+    case kTab:
+    case kCtrlEnter:
+    case kEnter:
+    case kEscape:
+      return true;
+    case kCtrlY:
+      f.text.assign(f.text.size(), kBlankCell);
+      PlayMessageSound("_CPOAPA");
+      f.position = 1;
+      return false;
+    case kSayField:
+      WaitForSilence();
+      Speak(f.text);
+      return false;
+    case kIgnored:
+      return false;
+    default:
+      if (code >= 32) TypeLetter(f, code);
+      return false;
+  }
+}
+
+bool HandleExtended(AnswerState& f, uint8_t code) {
+  switch (code) {
+    case kF1:
+    case kCtrlF1:
+      Speak(f.text);
+      return false;
+    case kF6:
+      if (f.position <= f.Length() && f.position <= static_cast<int>(f.solution.size())) {
+        SayMessage("PZDICAPO", -1);
+        char& cell = f.At(f.position);
+        cell = f.solution[static_cast<std::size_t>(f.position - 1)];
+        SpeakLetter(static_cast<uint8_t>(cell));
+      }
+      return false;
+    case kF8:
+      SpeakCurrentTime();
+      return false;
+    case kCtrlF8:
+      SpeakCurrentDate();
+      return false;
+    case kHome:
+      f.position = 1;
+      return false;
+    case kLeft:
+      if (f.position > 1) {
+        --f.position;
+        SpeakLetter(static_cast<uint8_t>(f.At(f.position)));
+      } else {
+        ErrorBeep();
+      }
+      return false;
+    case kRight:
+      if (f.position <= f.Length()) {
+        SpeakLetter(static_cast<uint8_t>(f.At(f.position)));
+        ++f.position;
+      } else {
+        ErrorBeep();
+      }
+      return false;
+    case kEnd: {
+      std::size_t last = f.text.find_last_not_of(kBlankCell);
+      f.position = last == std::string::npos ? 1 : static_cast<int>(last) + 2;
+      return false;
+    }
+    case kDelete:
+      if (f.position <= f.Length()) EraseAt(f, f.position);
+      return false;
+    default:
+      return code < kAlt1 || code > kAltEquals;
+  }
+}
+
+// One clue list item: the cell's name, a blank and the clue.
+std::string ClueItem(int col, int row, const std::string& clue) {
+  return std::string(1, static_cast<char>('@' + col)) + std::to_string(row) + " " + clue;
+}
+
+struct ChosenCell {
+  int col = 0;
+  int row = 0;
+};
+
+// The cell an item names: its column letter and the row number after it.
+ChosenCell CellOfItem(const std::string& item) {
+  ChosenCell cell;
+  if (item.empty()) return cell;
+  cell.col = static_cast<uint8_t>(item[0]) - 64;
+  for (std::size_t i = 1; i < 3 && i < item.size(); ++i) {
+    if (std::isdigit(static_cast<unsigned char>(item[i]))) cell.row = cell.row * 10 + (item[i] - '0');
+  }
+  return cell;
+}
+
+void RedrawBoard() {
+  TPuzzle& p = Puzzle();
+  UseFullScreen();
+  DrawBoard(p.Width, p.Height, p.Board);
+  UsePanel();
+}
+
+void Browse(bool across) {
+  TPuzzle& p = Puzzle();
+  const TClueTable& clues = across ? p.Across : p.Down;
+  int chosen = 1;
+  for (;;) {
+    ClearWindow();
+    SayMessage(across ? "PZHORIZS" : "PZVERTS", 1);
+    ConsoleWrite("\r\n");
+    MenuStart(CursorCol(), CursorRow(), kListWidth);
+    for (int row = 1; row <= p.Height; ++row) {
+      for (int col = 1; col <= p.Width; ++col) {
+        const std::string& clue = clues.At(col, row);
+        if (!clue.empty()) MenuAdd("", ClueItem(col, row, clue));
+      }
+    }
+    chosen = MenuRun(chosen);
+    if (chosen == 0) return;
+
+    const ChosenCell start = CellOfItem(MenuSelectedText());
+    p.CellCol = start.col;
+    p.CellRow = start.row;
+    const int last = across ? p.Width : p.Height;
+    UseFullScreen();
+    SetBackColour(kBrown);
+    std::string word;
+    std::string solutionWord;
+    for (int k = across ? start.col : start.row; k <= last; ++k) {
+      const int col = across ? k : start.col;
+      const int row = across ? start.row : k;
+      const char cell = p.Board.Cell(col, row);
+      if (cell == kSeparator) break;
+      word += cell;
+      solutionWord += p.Solution.Cell(col, row);
+      MoveCursor(2 * col + 1, row + 3);
+      ConsoleWrite(std::string{' ', cell});
+    }
+    SetBackColour(kBlack);
+    UsePanel();
+    MoveCursor(1, kAnswerRow);
+
+    if (EditWord(word, solutionWord) == kEscape) {
+      SayMessage("PZDESIST", 1);
+      // The abandoned word must not stay marked as the one being answered.
+      RedrawBoard();
+      continue;
+    }
+    ++chosen;
+    for (std::size_t j = 0; j < word.size(); ++j) {
+      const int offset = static_cast<int>(j);
+      p.Board.SetCell(across ? start.col + offset : start.col, across ? start.row : start.row + offset,
+                      word[j]);
+    }
+    RedrawBoard();
+    if (IsSolved()) PlaySoundSync(kChime);
+  }
+}
+
+}  // namespace
+
+void BrowseAcross() { Browse(true); }
+
+void BrowseDown() { Browse(false); }
+
+int EditWord(std::string& word, std::string_view solutionWord) {
+  const std::size_t length = word.size();
+  Speak(std::to_string(length) + MessageText("PZCARACT"));
+  ConsoleWrite(word + "\r");
+  if (word.find_first_not_of(". ") != std::string::npos) {
+    SpellText(word);
+    Pause(kSpellPauseMs);
+  }
+  const int key = AnswerField(word, solutionWord);
+  for (char& c : word) {
+    if (c == kBlankCell) c = kEmptyCell;
+  }
+  word = UpperText(word);
+  word.resize(length, kEmptyCell);
+  ConsoleWrite("\r");
+  ClearToLineEnd();
+  return key;
+}
+
+int AnswerField(std::string& field, std::string_view solutionWord) {
+  AnswerState f;
+  f.text = field;
+  f.solution = solutionWord;
+  f.original = field;
+  f.column = CursorCol();
+  f.row = CursorRow();
+  MoveCursor(f.column, f.row + 2);
+  ConsoleWrite(MessageText("PZF6PEGA"));
+  for (;;) {
+    MoveCursor(f.column, f.row);
+    ConsoleWrite(f.text);
+    MoveCursor(f.column + f.position - 1, f.row);
+    const FieldKey key = ReadFieldKey();
+    const bool ends = key.extended ? HandleExtended(f, key.code) : HandleCharacter(f, key.code);
+    if (ends) {
+      field = f.text;
+      return key.code;
+    }
+  }
+}

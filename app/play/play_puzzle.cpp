@@ -1,0 +1,385 @@
+#include "app/play/play_puzzle.h"
+
+#include <cmath>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "app/board/board_display.h"
+#include "app/files/puzzle_files.h"
+#include "app/messages/catalogue.h"
+#include "app/play/answer_entry.h"
+#include "app/play/board_navigation.h"
+#include "app/puzzle/puzzle.h"
+#include "platform/codepage.h"
+#include "platform/message_loop.h"
+#include "platform/paths.h"
+#include "runtime/chooser/file_chooser.h"
+#include "runtime/console/text_console.h"
+#include "runtime/editor/line_editor.h"
+#include "runtime/menus/menu.h"
+#include "runtime/speech/speech_output.h"
+#include "runtime/wave/wave_output.h"
+
+using platform::operator""_cp;
+
+namespace {
+
+constexpr uint8_t kEscape = 27;
+constexpr uint8_t kBlue = 1;
+constexpr uint8_t kWhite = 15;
+constexpr uint8_t kF1 = 59;
+constexpr uint8_t kF9 = 67;
+constexpr uint8_t kUp = 72;
+constexpr uint8_t kDown = 80;
+constexpr double kMsPerDay = 86400000.0;
+
+const std::string_view kWinSound = "\\windows\\media\\tada.wav";
+
+void WriteLineEnds(int count) {
+  for (int i = 0; i < count; ++i) ConsoleWrite("\r\n");
+}
+
+void WaitForEnter() {
+  char line[256];
+  ConsoleReadLine(line, sizeof line);
+}
+
+uint8_t Upper(uint8_t key) {
+  return static_cast<uint8_t>(UpperText(std::string(1, static_cast<char>(key)))[0]);
+}
+
+// A question answered by one key: the key is heard and written in upper case with a line
+// end, and keys typed ahead are dropped.
+uint8_t AskOneKey(std::string_view key) {
+  SayMessage(key, 0);
+  uint8_t answer = Upper(ReadKeySpoken());
+  ConsoleWriteLine(std::string(1, static_cast<char>(answer)));
+  FlushKeys();
+  return answer;
+}
+
+std::string CellName(int col, int row) { return static_cast<char>('A' + col - 1) + std::to_string(row); }
+
+// Names the clue cell of every word of one direction that differs from the solution.
+void ListWrongWords(const TClueTable& clues, bool across) {
+  const TPuzzle& puzzle = Puzzle();
+  bool named = false;
+  for (int row = 1; row <= puzzle.Height; ++row) {
+    for (int col = 1; col <= puzzle.Width; ++col) {
+      if (clues.At(col, row).empty()) continue;
+      bool wrong = false;
+      for (int c = col, r = row; c <= puzzle.Width && r <= puzzle.Height; across ? ++c : ++r) {
+        char cell = puzzle.Board.Cell(c, r);
+        if (cell == kSeparator) break;
+        if (cell != puzzle.Solution.Cell(c, r)) wrong = true;
+      }
+      if (!wrong) continue;
+      WriteAndSpeak(CellName(col, row) + " ");
+      named = true;
+    }
+  }
+  if (named) {
+    WriteLineEnds(1);
+  } else {
+    SayMessage("PZTUDOOK", 1);
+  }
+}
+
+uint8_t ReadCommand() {
+  uint8_t second = 0;
+  uint8_t key = ReadKeyEcho(second);
+  WriteLineEnds(1);
+  if (key != 0) return key;
+  if (second == kF1) return '?';
+  if (second == kUp || second == kDown || second == kF9) return OptionMenu();
+  return 0;
+}
+
+// Carries out one command; answers false when play is to end.
+bool RunCommand(uint8_t command) {
+  switch (Upper(command)) {
+    case 'H':
+      BrowseAcross();
+      break;
+    case 'V':
+      BrowseDown();
+      break;
+    case 'N':
+      Navigate(true);
+      break;
+    case 'D':
+      Diagnose();
+      return Puzzle().Playing;
+    case 'I':
+      ShowInfo();
+      break;
+    case 'S':
+      SaveProgress();
+      break;
+    case 'L':
+      ResumeProgress();
+      break;
+    case 'T':
+      SpeakPlayTime();
+      break;
+    case 'Z':
+      ClearBoard();
+      break;
+    case 'X':
+      return !ShowSolution();
+    case '?':
+      NotYetAvailable();
+      break;
+    case kEscape:
+      return !ConfirmInterrupt();
+    default:
+      SayMessage("PZOPINV", 1);
+      break;
+  }
+  return true;
+}
+
+// After the message of a file that cannot be read, the game in play stays as it was: its
+// clock is not set back to a time that was never saved for it.
+bool ResumeSavedGame() {
+  if (!LoadSavedGame(Puzzle().PuzzleFile)) return false;
+  const TSavedGame& game = SavedGame();
+  StartPlayClock(game.Seconds);
+  WriteLineAndSpeak(game.Comment);
+  SayMessage("PZJOGADO", 1);
+  WriteLineAndSpeak(game.Player);
+  SayMessage("PZDATAJO", 0);
+  WriteLineAndSpeak(game.SavedOn);
+  SayMessage("PZTEMPAC", 0);
+  WriteAndSpeakNumber(game.Seconds);
+  WriteLineEnds(1);
+  return true;
+}
+
+}  // namespace
+
+PlayState& Play() {
+  static PlayState state;
+  return state;
+}
+
+void ResetPlay() { Play() = PlayState{}; }
+
+int ElapsedSeconds() {
+  int64_t startMs = std::llround(Puzzle().StartTime * kMsPerDay);
+  int64_t elapsedMs = platform::WallClockMs() - startMs;
+  return elapsedMs <= 0 ? 0 : static_cast<int>(elapsedMs / 1000);
+}
+
+void StartPlayClock(int seconds) {
+  Puzzle().StartTime = static_cast<double>(platform::WallClockMs() - int64_t{seconds} * 1000) / kMsPerDay;
+}
+
+bool ChoosePuzzle() {
+  TPuzzle& puzzle = Puzzle();
+  Play().clockResumed = false;
+  if (!ChooseGameFolder(puzzle.GameFolder)) return false;
+  if (!puzzle.GameFolder.empty() && !platform::SetCurrentDirectory(puzzle.GameFolder)) {
+    SayMessage("PZDIRNAO", 2);
+    WriteLineAndSpeak(puzzle.GameFolder);
+    return false;
+  }
+  int count = CountPuzzles();
+  WriteLineEnds(1);
+  SayMessage("PZDISPON", 0);
+  WriteLineAndSpeak(std::to_string(count));
+  WriteLineEnds(1);
+  if (count == 0) {
+    Pause(1000);
+    DrawHeader();
+    return false;
+  }
+  SayMessage("PZNOMJOG", 1);
+  puzzle.PuzzleFile = ChooseFile(24 - CursorRow(), "*.pzl");
+  ConsoleWriteLine(puzzle.PuzzleFile);
+  // A puzzle that cannot be read is not played, so a game saved beside it is not offered.
+  if (!LoadPuzzle(puzzle.PuzzleFile)) return false;
+  ResetBoard();
+  if (platform::FileExists(SiblingName("JOG", puzzle.PuzzleFile))) {
+    WriteLineEnds(1);
+    SayMessage("PZJOGINT", 1);
+    SayMessage("PZCONTIN", 0);
+    uint8_t second = 0;
+    uint8_t answer = ReadKeyEcho(second);
+    WriteLineEnds(2);
+    if (answer == 'S' || answer == 's') Play().clockResumed = ResumeSavedGame();
+  }
+  puzzle.CellCol = 1;
+  puzzle.CellRow = 1;
+  return true;
+}
+
+void PlayPuzzle() {
+  TPuzzle& puzzle = Puzzle();
+  DrawHeader();
+  DrawBoard(puzzle.Width, puzzle.Height, puzzle.Board);
+  if (!Play().clockResumed) StartPlayClock(0);
+  Play().clockResumed = false;
+  puzzle.HintsUsed = 0;
+  puzzle.Playing = true;
+  while (puzzle.Playing) {
+    FlushKeys();
+    WaitForSilence();
+    UsePanel();
+    ClearWindow();
+    SayMessage("PZOPCJOG", 0);
+    uint8_t command = ReadCommand();
+    ClearWindow();
+    if (!RunCommand(command)) puzzle.Playing = false;
+    UseFullScreen();
+    DrawBoard(puzzle.Width, puzzle.Height, puzzle.Board);
+  }
+  DrawHeader();
+}
+
+uint8_t OptionMenu() {
+  static constexpr std::string_view kOptions[] = {"PZFOHO",    "PZFOVE",    "PZNATAB",  "PZDIAG",
+                                                  "PZINFPACR", "PZSALPACR", "PZLERARQ", "PZMOTE",
+                                                  "PZZETAB",   "PZMOSSOL",  "PZINSTR",  "PZESCINT"};
+  // Option 6 reads "G - gravar" but saves like the key S.
+  static constexpr uint8_t kKeys[] = {' ', 'H', 'V', 'N', 'D', 'I', 'S', 'L', 'T', 'Z', 'X', '?', kEscape};
+  PopupOpen(CursorCol(), CursorRow(), 44, 4, kBlue);
+  for (std::string_view key : kOptions) AddMessageOption(key);
+  int option = PopupRun();
+  uint8_t command = option >= 0 && option <= 12 ? kKeys[option] : ' ';
+  SpeakLetter(command);
+  return command;
+}
+
+void SpeakPlayTime() {
+  int seconds = ElapsedSeconds();
+  if (seconds == 0) return;
+  SayMessage("PZTEMPO", 0);
+  WriteAndSpeakNumber(seconds / 60);
+  WriteAndSpeak(" minutos ");
+  WriteAndSpeakNumber(seconds % 60);
+  WriteAndSpeak(" segundos");
+}
+
+void ShowInfo() {
+  const TPuzzle& puzzle = Puzzle();
+  const std::pair<std::string_view, const std::string*> fields[] = {{"PZTITUJG", &puzzle.Title},
+                                                                    {"PZTEMAJG", &puzzle.Theme},
+                                                                    {"PZAUTRJG", &puzzle.Author},
+                                                                    {"PZDATAJG", &puzzle.MadeOn}};
+  for (const auto& [key, value] : fields) {
+    SayMessage(key, 1);
+    WriteLineAndSpeak(*value);
+    WriteLineEnds(1);
+  }
+  WriteLineEnds(1);
+  SayMessage("PZAPTENT", 1);
+  WaitForEnter();
+}
+
+void SaveProgress() {
+  TSavedGame& game = SavedGame();
+  SayMessage("PZINSCOM", 1);
+  ReadLineSpoken(game.Comment);
+  game.Seconds = ElapsedSeconds();
+  SayMessage("PZDIGNOM", 1);
+  ReadLineSpoken(game.Player);
+  Date today = TodayDate();
+  game.SavedOn =
+      std::to_string(today.day) + "/" + std::to_string(today.month) + "/" + std::to_string(today.year);
+  StoreSavedGame(Puzzle().PuzzleFile);
+}
+
+void ResumeProgress() { ResumeSavedGame(); }
+
+void ClearBoard() {
+  SayMessage("PZNAODSF", 1);
+  SayMessage("PZAPTC", 0);
+  uint8_t key = ReadKeySpoken();
+  if (Upper(key) != 'C') {
+    SayMessage("PZDESIST", 1);
+    return;
+  }
+  ConsoleWriteLine(std::string(1, static_cast<char>(key)));
+  ErrorBeep();
+  ResetBoard();
+  SayMessage("CTTABLIM", 1);
+}
+
+bool ShowSolution() {
+  TPuzzle& puzzle = Puzzle();
+  SayMessage("PZACABAR", 1);
+  if (AskOneKey("PZTEMCRT") != 'S') {
+    SayMessage("PZDESIST", 1);
+    return false;
+  }
+  for (int row = 1; row <= puzzle.Height; ++row) {
+    std::string cells = puzzle.Solution.Row(row);
+    for (char& cell : cells) {
+      if (cell == kEmptyCell) cell = kSeparator;
+    }
+    puzzle.Board.SetRow(row, cells);
+  }
+  SayMessage("PZJOGCAN", 1);
+  SayMessage("PZVERSOL", 1);
+  UseFullScreen();
+  DrawBoard(puzzle.Width, puzzle.Height, puzzle.Board);
+  UsePanel();
+  MoveCursor(1, 12);
+  Navigate(false);
+  return true;
+}
+
+bool ConfirmInterrupt() {
+  if (AskOneKey("PZQURINT") != 'S') {
+    SayMessage("PZDESIST", 1);
+    return false;
+  }
+  uint8_t save = AskOneKey("PZQUERGV");
+  if (save == kEscape) {
+    SayMessage("PZDESIST", 1);
+    return false;
+  }
+  if (save == 'S') SaveProgress();
+  return true;
+}
+
+void Diagnose() {
+  TPuzzle& puzzle = Puzzle();
+  SayMessage("PZDIAGJG", 2);
+  if (IsSolved()) {
+    Celebrate();
+    puzzle.Playing = false;
+  } else {
+    SayMessage("PZPOSERR", 2);
+    SayMessage("PZHOR", 1);
+    ListWrongWords(puzzle.Across, true);
+    WriteLineEnds(1);
+    SayMessage("PZVER", 1);
+    ListWrongWords(puzzle.Down, false);
+  }
+  Pause(2000);
+}
+
+void Celebrate() {
+  UsePanel();
+  ClearWindow();
+  std::uniform_int_distribution<int> colour(1, 15);
+  for (int i = 1; i <= 17; ++i) {
+    ConsoleWrite(std::string(static_cast<std::size_t>(i - 1), ' '));
+    SetTextColour(static_cast<uint8_t>(colour(Play().colours)));
+    ConsoleWriteLine("Parabéns"_cp);
+  }
+  WriteLineEnds(1);
+  PlaySoundSync(kWinSound);
+  SayMessage("PZPARABE", 1);
+  SpeakPlayTime();
+  WriteLineEnds(1);
+  SayMessage("PZNUMDIC", 0);
+  WriteAndSpeakNumber(Puzzle().HintsUsed);
+  WriteLineEnds(1);
+  SetTextColour(kWhite);
+  SayMessage("PZAPTENT", 0);
+  WaitForEnter();
+}

@@ -1,0 +1,226 @@
+// Playing a puzzle from the main prompt: choosing it, answering, the diagnosis and the win,
+// the play clock, saving and resuming, clearing, giving up and interrupting.
+//
+// The clock runs on the session's virtual time, where the voice takes time to speak. Keys
+// written "<+5000> k" arrive 5 s after the one before whatever the program is saying, so
+// the time played up to a key is the sum of the gaps since the puzzle's name was entered.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "session.h"
+
+namespace {
+
+constexpr const char* kPuzzlePath = "kirvas/cruzadas/testes/mar.pzl";
+constexpr const char* kSavedPath = "kirvas/cruzadas/testes/mar.JOG";
+
+// Windows-1252 with CR LF, as puzzle files are written ("Fêmea" with the byte EAh).
+const std::string kPuzzle =
+    "Praia\r\nNatureza\r\nAna\r\n1/2/2020\r\n\r\n"
+    "SOL.\r\n"
+    "ASA*\r\n"
+    "LAR*\r\n"
+    "\r\n"
+    "H A1 Astro\r\nH A2 Voa\r\nH A3 Casa\r\n"
+    "V A1 Tempero\r\nV B1 F\xEAmea do urso\r\nV C1 Casa\r\n";
+
+const std::string kChoosePuzzle = "j <Enter> mar.pzl <Enter>";
+
+// Each key arriving `gapMs` after the one before.
+std::string Paced(const std::vector<std::string>& keys, int gapMs = 5000) {
+  std::string script;
+  for (const std::string& key : keys) script += " <+" + std::to_string(gapMs) + "> " + key;
+  return script;
+}
+
+std::string Le32(uint32_t value) {
+  std::string bytes(4, '\0');
+  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>(value >> (8 * i));
+  return bytes;
+}
+
+// Silence of an exact length: 8000 one-byte samples a second.
+std::string Silence(int milliseconds) {
+  std::string data(static_cast<std::size_t>(8 * milliseconds), '\x80');
+  return "RIFF" + Le32(static_cast<uint32_t>(36 + data.size())) + "WAVEfmt " + Le32(16) +
+         std::string("\x01\x00\x01\x00", 4) + Le32(8000) + Le32(8000) + std::string("\x01\x00\x08\x00", 4) +
+         "data" + Le32(static_cast<uint32_t>(data.size())) + data;
+}
+
+std::string ReadDataFile(const SessionSandbox& sandbox, const std::string& relativePath) {
+  std::ifstream in(sandbox.directory() + "/root/" + relativePath, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// `expected` appears in the sound log as consecutive lines.
+::testing::AssertionResult HeardInOrder(const SessionResult& result,
+                                        const std::vector<std::string>& expected) {
+  if (std::search(result.soundLog.begin(), result.soundLog.end(), expected.begin(), expected.end()) !=
+      result.soundLog.end()) {
+    return ::testing::AssertionSuccess();
+  }
+  ::testing::AssertionResult failure = ::testing::AssertionFailure();
+  failure << "not heard in a row:";
+  for (const std::string& line : expected) failure << "\n  " << line;
+  failure << "\nsound log:";
+  for (const std::string& line : result.soundLog) failure << "\n  " << line;
+  return failure;
+}
+
+std::vector<std::string> PlayTime(const std::string& minutes, const std::string& seconds) {
+  return {"speak Tempo de jogo: ", "speak " + minutes, "speak  minutos ", "speak " + seconds,
+          "speak  segundos"};
+}
+
+// The panel's text on a screen row: what stands from column 36 on.
+std::string Panel(const SessionResult& result, int row) {
+  std::string text = Row(result, row);
+  std::size_t at = 0;
+  for (int cell = 1; cell < 36 && at < text.size(); ++cell) {
+    ++at;
+    while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
+  }
+  return text.substr(std::min(at, text.size()));
+}
+
+class PlayTest : public ::testing::Test {
+ protected:
+  void SetUp() override { sandbox_.WriteDataFile(kPuzzlePath, kPuzzle); }
+  SessionSandbox sandbox_;
+};
+
+TEST_F(PlayTest, AWholeGameFromTheFolderMenuToTheWin) {
+  // Recordings of known length for what is said between the diagnosis key and the time.
+  sandbox_.WriteDataFile("kirvas/som/quadrilo/PZDIAGJG.wav", Silence(1000));
+  sandbox_.WriteDataFile("kirvas/som/quadrilo/PZPARABE.wav", Silence(1000));
+  sandbox_.WriteDataFile("windows/media/tada.wav", Silence(2000));
+  // Two hints in the walk, then every horizontal answer typed in lower case.
+  SessionResult result = sandbox_.Run(
+      kChoosePuzzle + Paced({"n", "<F6>",    "<Right>", "<F6>",  "<Esc>", "h", "<Enter>", "s",       "o",
+                             "l", "<Enter>", "<Enter>", "a",     "s",     "a", "<Enter>", "<Enter>", "l",
+                             "a", "r",       "<Enter>", "<Esc>", "d"}));
+  EXPECT_EQ(result.exitCode, 3) << result.errorOutput;
+  EXPECT_TRUE(HeardInOrder(result, {"speak Escolha uma pasta de jogos", "speak testes",
+                                    "speak Número de jogos disponíveis: ", "speak 1",
+                                    "speak Use as setas ou informe o nome do jogo"}));
+  EXPECT_TRUE(HeardInOrder(result, {"speak Dica para esta posição: ", "letter 83", "click",
+                                    "speak Dica para esta posição: ", "letter 79"}));
+  // 23 keys 5 s apart, then the recordings and the win sound: 115 s + 4 s.
+  std::vector<std::string> win = {"letter 100", "sound PZDIAGJG", "sound PZPARABE"};
+  for (const std::string& line : PlayTime("1", "59")) win.push_back(line);
+  win.insert(win.end(), {"speak Número de dicas utilizadas: ", "speak 2", "speak Aperte enter..."});
+  EXPECT_TRUE(HeardInOrder(result, win));
+  EXPECT_EQ(result.soundLog.back(), "speak Aperte enter...");
+
+  EXPECT_EQ(Row(result, 0), "Quadrilo mar.pzl");
+  EXPECT_EQ(Row(result, 4).substr(0, 12), " 1 S O L   1");
+  EXPECT_EQ(Row(result, 6).substr(0, 12), " 3 L A R   3");
+  // A staircase of seventeen lines, then the messages.
+  for (int line = 0; line < 17; ++line) {
+    EXPECT_EQ(Panel(result, 3 + line), std::string(line, ' ') + "Parabéns") << "line " << line;
+  }
+  EXPECT_EQ(Panel(result, 20), "");
+  EXPECT_EQ(Panel(result, 21), "Parabéns, você ganhou o jogo!");
+  EXPECT_EQ(Panel(result, 22), "Tempo de jogo: 1 minutos 59 segundos");
+  EXPECT_EQ(Panel(result, 23), "Número de dicas utilizadas: 2");
+  EXPECT_EQ(Panel(result, 24), "Aperte enter...");
+}
+
+TEST_F(PlayTest, ASavedGameIsWrittenResumedOnChoosingAndReadBackAndAFullDiskKeepsIt) {
+  const std::string saved = "fim\r\n125\r\nAna\r\n14/3/2026\r\n\r\nSOL*\r\n...*\r\n...*\r\n";
+  // Saved 70 s + 11 x 5 s after the start; then the three ways out of an interruption.
+  SessionResult first =
+      sandbox_.Run(kChoosePuzzle + " <+70000> h" +
+                   Paced({"<Enter>", "s", "o", "l", "<Enter>", "<Esc>", "s", "f", "i", "m", "<Enter>"}) +
+                   " Ana <Enter> <Esc> n <Esc> S <Esc> <Esc> S N");
+  EXPECT_EQ(first.exitCode, 3) << first.errorOutput;
+  EXPECT_EQ(ReadDataFile(sandbox_, kSavedPath), saved);
+  EXPECT_TRUE(HeardInOrder(first, {"speak Insira um comentário nesta gravação", "letter 102", "letter 105",
+                                   "letter 109", "speak Jogador, digite seu nome", "letter 65", "letter 110",
+                                   "letter 97", "speak Gravando estado do jogo", "speak mar.JOG"}));
+  EXPECT_TRUE(HeardInOrder(first, {"speak Quer mesmo interromper o jogo? ", "letter 110", "speak Desistiu...",
+                                   "speak Qual opção? "}));
+  EXPECT_TRUE(HeardInOrder(first, {"speak Quer gravar para continuar depois? ", "letter 27",
+                                   "speak Desistiu...", "speak Qual opção? "}));
+  EXPECT_TRUE(HeardInOrder(first, {"speak Quer gravar para continuar depois? ", "letter 78",
+                                   "speak Opção: Jogar, Criar, Importar ou Editar? "}));
+
+  // Resumed while choosing, the clock goes on from 125 s; "x" cuts the details short and is
+  // dropped with them, "t" comes 0.3 s later. L after 30 s more sets the clock back.
+  SessionResult second = sandbox_.Run(kChoosePuzzle + " s <+1> x <+300> t <+30000> l <+1> x <+300> t");
+  EXPECT_EQ(second.exitCode, 3) << second.errorOutput;
+  std::vector<std::string> details = {"speak fim",    "speak Jogado por",   "speak Ana",
+                                      "speak Data: ", "speak 14/3/2026",    "speak Tempo acumulado: ",
+                                      "speak 125",    "speak Qual opção? ", "letter 116"};
+  for (const std::string& line : PlayTime("2", "5")) details.push_back(line);
+  std::vector<std::string> resumedOnChoosing = {"speak Este jogo tinha sido interrompido.",
+                                                "speak Deseja continuar de onde parou? ", "letter 115"};
+  resumedOnChoosing.insert(resumedOnChoosing.end(), details.begin(), details.end());
+  EXPECT_TRUE(HeardInOrder(second, resumedOnChoosing));
+  std::vector<std::string> readBack = {"speak Qual opção? ", "letter 108"};
+  readBack.insert(readBack.end(), details.begin(), details.end());
+  EXPECT_TRUE(HeardInOrder(second, readBack));
+  EXPECT_EQ(Row(second, 4).substr(0, 12), " 1 S O L   1");
+
+  SessionResult full = sandbox_.Run(kChoosePuzzle + " n s novo <Enter> Bia <Enter>", {"--disk-space", "10"});
+  EXPECT_EQ(full.exitCode, 3) << full.errorOutput;
+  EXPECT_TRUE(HeardInOrder(full, {"speak Gravando estado do jogo", "speak mar.JOG", "speak Erro de gravação",
+                                  "speak Qual opção? "}));
+  EXPECT_EQ(ReadDataFile(sandbox_, kSavedPath), saved);
+}
+
+TEST_F(PlayTest, InvalidKeysClearingGivingUpAndWalkingTheSolution) {
+  SessionResult result = sandbox_.Run(kChoosePuzzle +
+                                      Paced({"g", "<Down>", "<Esc>", "h", "<Enter>", "s", "o", "l", "<Enter>",
+                                             "<Esc>", "<Esc>", "S", "<Esc>", "z", "x", "z", "c", "t"}) +
+                                      " n <Esc> x S <Right> <Right> <Right>");
+  EXPECT_EQ(result.exitCode, 3) << result.errorOutput;
+  EXPECT_TRUE(HeardInOrder(result, {"letter 103", "speak Opção inválida."}));
+  // Esc in the command menu is no command either.
+  EXPECT_TRUE(HeardInOrder(result, {"speak H - folhear Horizontais", "letter 32", "speak Opção inválida."}));
+  EXPECT_TRUE(HeardInOrder(result, {"speak Quer mesmo interromper o jogo? ", "letter 83",
+                                    "speak Quer gravar para continuar depois? ", "letter 27",
+                                    "speak Desistiu...", "speak Qual opção? "}));
+  EXPECT_TRUE(HeardInOrder(result, {"speak Atenção esta operação não pode ser desfeita",
+                                    "speak Aperte C para confirmar", "letter 120", "speak Desistiu..."}));
+  EXPECT_TRUE(HeardInOrder(
+      result, {"speak Aperte C para confirmar", "letter 99", "beep", "speak Tabuleiro foi limpo"}));
+  // Clearing leaves the clock alone: 18 keys 5 s apart.
+  std::vector<std::string> time = {"letter 116"};
+  for (const std::string& line : PlayTime("1", "30")) time.push_back(line);
+  EXPECT_TRUE(HeardInOrder(result, time));
+  // The answered word is gone.
+  EXPECT_TRUE(HeardInOrder(result, {"speak Você está em ", "speak A1", "click"}));
+  // The solution on the board; its unfilled cell D1 is a separator.
+  EXPECT_TRUE(HeardInOrder(
+      result, {"speak Ver a solução encerrará o jogo.", "speak Tem certeza que quer ver a solução?",
+               "letter 83", "speak Jogo cancelado", "speak Pode ver a solução, use as setas."}));
+  EXPECT_TRUE(HeardInOrder(result, {"speak A1", "letter 83", "letter 79", "letter 76", "beep", "beep"}));
+  EXPECT_EQ(Row(result, 4).substr(0, 12), " 1 S O L   1");
+  EXPECT_EQ(Row(result, 5).substr(0, 12), " 2 A S A   2");
+  EXPECT_EQ(Row(result, 6).substr(0, 12), " 3 L A R   3");
+  ASSERT_GE(result.colours.size(), 4u);
+  EXPECT_EQ(result.colours[3].substr(2 * 8, 4), "1010") << "D1 is drawn as a blue separator";
+}
+
+TEST_F(PlayTest, ADiagnosisNamesTheCluesOfTheWrongWords) {
+  SessionResult result = sandbox_.Run(
+      kChoosePuzzle + " d h <Enter> sol <Enter> <Enter> axa <Enter> <Enter> lar <Enter> <Esc> d");
+  EXPECT_EQ(result.exitCode, 3) << result.errorOutput;
+  // Untouched, every word with a clue is wrong.
+  EXPECT_TRUE(HeardInOrder(
+      result,
+      {"speak Diagnóstico do jogo", "speak Posições com erros", "speak Horizontais", "speak A1 ", "speak A2 ",
+       "speak A3 ", "speak Verticais", "speak A1 ", "speak B1 ", "speak C1 ", "speak Qual opção? "}));
+  // One wrong letter at B2: its horizontal word A2 and its vertical word B1.
+  EXPECT_TRUE(HeardInOrder(result, {"speak Posições com erros", "speak Horizontais", "speak A2 ",
+                                    "speak Verticais", "speak B1 ", "speak Qual opção? "}));
+}
+
+}  // namespace
