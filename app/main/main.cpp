@@ -1,4 +1,5 @@
 // Quadrilo, a talking crossword program.
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -86,8 +87,9 @@ int main(int argc, char** argv) {
     return Fail("cannot write " + options.audioOutFile);
   }
   // The audio thread stops before anything it uses is torn down.
+  // Dumps are written at the end, after playing has changed the current directory.
   if (!options.colourDumpFile.empty()) {
-    platform::AtProgramEnd([path = options.colourDumpFile] {
+    platform::AtProgramEnd([path = std::filesystem::absolute(options.colourDumpFile).string()] {
       if (!WriteColourDump(path)) std::cerr << "quadrilo: cannot write " << path << "\n";
     });
   }
@@ -95,7 +97,7 @@ int main(int argc, char** argv) {
 
   platform::AtProgramEnd(CloseSoundLog);
   if (!options.screenDumpFile.empty()) {
-    platform::AtProgramEnd([path = options.screenDumpFile] {
+    platform::AtProgramEnd([path = std::filesystem::absolute(options.screenDumpFile).string()] {
       if (!WriteScreenDump(path)) std::cerr << "quadrilo: cannot write " << path << "\n";
     });
   }

@@ -223,4 +223,71 @@ TEST_F(PlayTest, ADiagnosisNamesTheCluesOfTheWrongWords) {
                                     "speak Verticais", "speak B1 ", "speak Qual opção? "}));
 }
 
+// A 4-letter word for the answer field; C1 lies in the middle of it.
+const std::string kHouses =
+    "Casas\r\nTeste\r\nAna\r\n1/2/2020\r\n\r\n"
+    "CASA\r\n"
+    "A*O*\r\n"
+    "SOL.\r\n"
+    "\r\n"
+    "H A1 Moradia\r\nH A3 Astro rei\r\nV A1 Tres letras\r\nV C1 Astro\r\n";
+
+TEST(Walk, EveryCellIsHeardAndCtrlArrowsReadTheWords) {
+  SessionSandbox sandbox;
+  sandbox.WriteDataFile("kirvas/cruzadas/testes/casa.pzl", kHouses);
+  SessionResult result = sandbox.Run(
+      "j <Enter> casa.pzl <Enter> n <End> <Right> <Down> <Left> <Enter> <Up> <C-Left> <C-Up> <C-Right> "
+      "<Esc> h <Enter> c <Enter> <Esc> n <Right> <C-Left> <Esc> h <Down> <Enter> sol <Enter> <Esc> n <Down> "
+      "<Down> <C-Right> <C-Left>");
+  EXPECT_EQ(result.exitCode, 3) << result.errorOutput;
+  EXPECT_TRUE(HeardInOrder(
+      result, {"speak Navegando, F1 ajuda", "speak Você está em ", "speak A1", "click",
+               // End, then Right on the last column: three beeps and the cell again.
+               "click", "beep", "beep", "beep", "click",
+               // Down onto a separator, Left onto an empty cell.
+               "beep", "beep", "click",
+               // Enter: the position, the cell, both words, the cell again.
+               "speak C2", "click", "speak Horizontal", "click", "speak 1 caracteres", "beep",
+               "speak Vertical", "speak Astro", "click", "speak 3 caracteres", "beep", "click",
+               // Ctrl+Left in the middle of an empty word: clue and length, not
+               // spelled, and the cell moves to its first letter.
+               "click", "speak Horizontal", "speak Moradia", "click", "speak 4 caracteres", "beep", "click",
+               // Ctrl+Up reads the vertical word; Ctrl+Right goes to D1.
+               "speak Vertical", "speak Tres letras", "click", "speak 3 caracteres", "beep", "click"}));
+  // A partly filled word is spelled.
+  EXPECT_TRUE(HeardInOrder(
+      result, {"speak Horizontal", "speak Moradia", "click", "speak 4 caracteres", "spell C...", "beep"}));
+  // A full word is spoken, and Ctrl+Left leaves the cell on its first letter.
+  EXPECT_TRUE(HeardInOrder(result, {"speak Horizontal", "speak Astro rei", "click", "speak 3 caracteres",
+                                    "speak SOL", "beep", "letter 83"}));
+  EXPECT_EQ(Row(result, 4).substr(0, 11), " 1 C . . . ");
+  EXPECT_EQ(Row(result, 6).substr(0, 11), " 3 S O L   ");
+}
+
+TEST(AnswerField, TypingOverClearingRestoringAcceptingAndGivingUp) {
+  SessionSandbox sandbox;
+  sandbox.WriteDataFile("kirvas/cruzadas/testes/casa.pzl", kHouses);
+  SessionResult result = sandbox.Run(
+      "j <Enter> casa.pzl <Enter> h <Enter> c a s a <Enter> <Up> <Enter> x <C-u> <C-y> <Enter> <Esc> "
+      "h <Enter> q <F2> <Enter> t <Down> <Esc> h <Enter> w <Esc> <Esc>");
+  EXPECT_EQ(result.exitCode, 3) << result.errorOutput;
+  EXPECT_TRUE(HeardInOrder(
+      result, {"speak A1 Moradia", "speak 4 caracteres", "letter 99", "letter 97", "letter 115", "letter 97",
+               // Accepted: the next clue is offered.
+               "speak Horizontais, selecione com as setas", "speak A3 Astro rei", "speak A1 Moradia",
+               "speak 4 caracteres", "spell CASA",
+               // x over C beeps twice; Ctrl+U restores with three beeps; Ctrl+Y.
+               "beep", "beep", "letter 120", "beep", "beep", "beep", "sound _CPOAPA"}));
+  // Ctrl+Y and Enter left the word empty: it is not spelled when it opens again. F2 and Down
+  // accept like Enter.
+  EXPECT_TRUE(HeardInOrder(result, {"speak A1 Moradia", "speak 4 caracteres", "letter 113",
+                                    "speak Horizontais, selecione com as setas", "speak A3 Astro rei",
+                                    "speak 3 caracteres", "letter 116"}));
+  // Esc gives up and changes nothing.
+  EXPECT_TRUE(HeardInOrder(result, {"spell Q...", "beep", "beep", "letter 119", "speak Desistiu...",
+                                    "speak Horizontais, selecione com as setas", "speak A1 Moradia"}));
+  EXPECT_EQ(Row(result, 4).substr(0, 11), " 1 Q . . . ");
+  EXPECT_EQ(Row(result, 6).substr(0, 11), " 3 T . .   ");
+}
+
 }  // namespace
