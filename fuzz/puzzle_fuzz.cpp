@@ -14,15 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!read.errorKey.empty()) return 0;
 
   TPuzzle puzzle;
-  puzzle.Title = read.Title;
-  puzzle.Theme = read.Theme;
-  puzzle.Author = read.Author;
-  puzzle.MadeOn = read.MadeOn;
-  puzzle.Solution = read.Solution;
-  puzzle.Width = read.Width;
-  puzzle.Height = read.Height;
-  puzzle.Across = read.Across;
-  puzzle.Down = read.Down;
+  TakePuzzleText(read, puzzle);
   PuzzleText again = ParsePuzzle(FormatPuzzle(puzzle));
   if (!again.errorKey.empty() || again.Width != read.Width || again.Height != read.Height) std::abort();
   for (int row = 1; row <= MaxSize; ++row) {

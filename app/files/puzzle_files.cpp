@@ -73,16 +73,7 @@ bool LoadPuzzle(std::string_view path) {
     FileErrorPause(text.errorKey);
     return false;
   }
-  TPuzzle& puzzle = Puzzle();
-  puzzle.Title = std::move(text.Title);
-  puzzle.Theme = std::move(text.Theme);
-  puzzle.Author = std::move(text.Author);
-  puzzle.MadeOn = std::move(text.MadeOn);
-  puzzle.Solution = text.Solution;
-  puzzle.Width = text.Width;
-  puzzle.Height = text.Height;
-  puzzle.Across = text.Across;
-  puzzle.Down = text.Down;
+  TakePuzzleText(text, Puzzle());
   SetPuzzleTitle(path);
   return true;
 }

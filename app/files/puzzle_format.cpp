@@ -190,3 +190,15 @@ std::string FormatSavedGame(const TSavedGame& game, const TPuzzle& puzzle) {
   for (int row = 1; row <= puzzle.Height; ++row) text += puzzle.Board.Row(row) + "\r\n";
   return text;
 }
+
+void TakePuzzleText(const PuzzleText& text, TPuzzle& puzzle) {
+  puzzle.Title = text.Title;
+  puzzle.Theme = text.Theme;
+  puzzle.Author = text.Author;
+  puzzle.MadeOn = text.MadeOn;
+  puzzle.Solution = text.Solution;
+  puzzle.Width = text.Width;
+  puzzle.Height = text.Height;
+  puzzle.Across = text.Across;
+  puzzle.Down = text.Down;
+}

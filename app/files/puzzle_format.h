@@ -37,4 +37,6 @@ struct SavedGameText {
 PuzzleText ParsePuzzle(std::string_view bytes);
 SavedGameText ParseSavedGame(std::string_view bytes);
 std::string FormatPuzzle(const TPuzzle& puzzle);
+// Puts what a puzzle file held into `puzzle`, leaving its play and file state alone.
+void TakePuzzleText(const PuzzleText& text, TPuzzle& puzzle);
 std::string FormatSavedGame(const TSavedGame& game, const TPuzzle& puzzle);

@@ -70,17 +70,6 @@ std::string WordFrom(const TPuzzle& puzzle, int col, int row, bool across) {
   return word;
 }
 
-void LoadIntoPuzzle(const PuzzleText& text) {
-  ResetPuzzle();
-  TPuzzle& puzzle = Puzzle();
-  puzzle.Title = text.Title;
-  puzzle.Solution = text.Solution;
-  puzzle.Width = text.Width;
-  puzzle.Height = text.Height;
-  puzzle.Across = text.Across;
-  puzzle.Down = text.Down;
-}
-
 TEST(ShippedPuzzles, ThereIsALibraryToPlay) {
   std::set<fs::path> folders;
   int smallest = MaxSize;
@@ -110,7 +99,8 @@ TEST(ShippedPuzzles, EachLoadsWithOneClueForEveryWordAndRealWords) {
       EXPECT_FALSE(field->empty()) << "authorship lines are filled in";
     }
     EXPECT_EQ(bytes.find('\n'), bytes.find("\r\n") + 1) << "lines end in CR LF";
-    LoadIntoPuzzle(text);
+    ResetPuzzle();
+    TakePuzzleText(text, Puzzle());
     const TPuzzle& puzzle = Puzzle();
     for (int row = 1; row <= MaxSize; ++row) {
       for (int col = 1; col <= MaxSize; ++col) {
