@@ -83,7 +83,7 @@ TEST(ShippedPuzzles, ThereIsALibraryToPlay) {
   EXPECT_GE(folders.size(), 3u);
   EXPECT_GE(ShippedPuzzles(false).size(), 12u);
   EXPECT_LE(smallest, 5);
-  EXPECT_GE(largest, 13);
+  EXPECT_EQ(largest, MaxSize);
   EXPECT_GE(ShippedPuzzles(true).size(), 3u) << "grid models";
 }
 
