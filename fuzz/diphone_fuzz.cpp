@@ -2,15 +2,15 @@
 // index, the data file and a letter sound, and a phonetic text spoken against them, are
 // read within bounds, and every image played is a whole WAVE image of the buffer.
 //
-// Input: a flags byte (bit 0: punctuation as sounds; bits 4-7: stray bytes after the
-// index records), the number of index records, the letter sound's length (2 bytes,
-// little-endian), the text's length, then the index, the letter sound, the text, and
-// the rest as the data file.
+// Input: a flags byte (bit 0: punctuation as sounds; bit 1: records made proper; bits 4-7: stray bytes after
+// the index records), the number of index records, the letter sound's length (2 bytes, little-endian), the
+// text's length, then the index, the letter sound, the text, and the rest as the data file.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +50,12 @@ const Folders& Installation() {
     std::string pattern = (fs::temp_directory_path() / "diphone-fuzz-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) std::abort();
     fs::path root = pattern;
+    // Nothing is left behind in the temporary folder once the run ends.
+    static const fs::path removedAtExit = root;
+    std::atexit([] {
+      std::error_code ignored;
+      fs::remove_all(removedAtExit, ignored);
+    });
     setenv("SONIRA_ROOT", root.c_str(), 1);
     setenv("SONIRA_SYSDIR", root.c_str(), 1);
     Folders made{root / "kirvas/som/difones", root / "kirvas/som/letras"};
@@ -60,6 +66,27 @@ const Folders& Installation() {
     return made;
   }();
   return folders;
+}
+
+// Makes index records into a database that passes the start's checks, so that the synthesis
+// behind them is reached: names of at most 8 characters, sorted and unique, units inside the data.
+std::string ProperIndex(std::string_view records, std::size_t dataSize) {
+  std::map<std::string, std::string> byName;
+  for (std::size_t at = 0; at + 15 <= records.size(); at += 15) {
+    std::string record(records.substr(at, 15));
+    std::size_t nameLength = static_cast<uint8_t>(record[0]) % 9;
+    record[0] = static_cast<char>(nameLength);
+    uint32_t length = static_cast<uint8_t>(record[9]) | static_cast<uint8_t>(record[10]) << 8;
+    uint32_t offset = Little32(reinterpret_cast<const uint8_t*>(record.data() + 11));
+    length = dataSize == 0 ? 0 : length % (dataSize + 1);
+    offset = dataSize == 0 ? 0 : offset % static_cast<uint32_t>(dataSize - length + 1);
+    for (int i = 0; i < 2; ++i) record[9 + i] = static_cast<char>(length >> (8 * i));
+    for (int i = 0; i < 4; ++i) record[11 + i] = static_cast<char>(offset >> (8 * i));
+    byName.emplace(record.substr(1, nameLength), record);
+  }
+  std::string index;
+  for (const auto& [name, record] : byName) index += record;
+  return index;
 }
 
 // Takes up to `count` bytes off the front of the input.
@@ -96,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::string_view index = Take(input, indexSize);
   std::string_view letter = Take(input, letterSize);
   std::string_view text = Take(input, byte(4));
-  WriteFile(folders.diphones / "DIFONES2.IND", index);
+  WriteFile(folders.diphones / "DIFONES2.IND", (byte(0) & 2) != 0 ? ProperIndex(index, input.size()) : index);
   WriteFile(folders.diphones / "DIFONES2.DIF", input);
   WriteFile(folders.letters / "_44.wav", letter);
 

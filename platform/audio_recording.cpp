@@ -55,7 +55,7 @@ void WriteHeader(Recording& r) {
 bool RecordAudioTo(const std::string& nativeWavPath) {
   StopRecordingAudio();
   Recording& r = TheRecording();
-  r.file = std::fopen(nativeWavPath.c_str(), "w+b");
+  r.file = std::fopen(nativeWavPath.c_str(), "w+be");
   if (r.file == nullptr) return false;
   r.frames = 0;
   r.converter.Restart();

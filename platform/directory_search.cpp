@@ -10,6 +10,7 @@
 #include <set>
 
 #include "platform/codepage.h"
+#include "platform/file_saving.h"
 
 namespace platform {
 
@@ -245,7 +246,7 @@ std::optional<std::vector<DirectoryEntry>> SearchDirectory(const std::string& na
   std::vector<DirectoryEntry> entries;
   while (const dirent* item = readdir(folder)) {
     std::string_view nativeName = item->d_name;
-    if (nativeName == "." || nativeName == "..") continue;
+    if (nativeName == "." || nativeName == ".." || IsSaveLeftover(nativeName)) continue;
     std::optional<std::string> name = Utf8ToCp1252Exact(nativeName);
     if (!name || !UsableAsProgramName(*name)) continue;
     struct stat info {};

@@ -17,6 +17,21 @@ std::optional<std::size_t> RegularSize(int fd) {
   return static_cast<std::size_t>(info.st_size);
 }
 
+// Everything up to the end; nothing when a read fails or there is more than `maxBytes`
+// (a file may grow while it is read).
+std::optional<std::string> ReadAll(int fd, std::size_t maxBytes) {
+  std::string bytes;
+  char buffer[65536];
+  for (;;) {
+    ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return std::nullopt;
+    if (got == 0) return bytes;
+    if (bytes.size() + static_cast<std::size_t>(got) > maxBytes) return std::nullopt;
+    bytes.append(buffer, static_cast<std::size_t>(got));
+  }
+}
+
 }  // namespace
 
 int OpenRegularFile(const std::string& nativePath) {
@@ -38,23 +53,19 @@ std::optional<std::string> ReadRegularFile(const std::string& nativePath, std::s
   if (fd < 0) return std::nullopt;
   std::optional<std::size_t> size = RegularSize(fd);
   std::optional<std::string> contents;
-  if (size && *size <= maxBytes) {
-    std::string bytes;
-    bytes.reserve(*size);
-    char buffer[65536];
-    for (;;) {
-      ssize_t got = read(fd, buffer, sizeof buffer);
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) break;
-      if (got == 0) {
-        contents = std::move(bytes);
-        break;
-      }
-      // The file may have grown since it was measured.
-      if (bytes.size() + static_cast<std::size_t>(got) > maxBytes) break;
-      bytes.append(buffer, static_cast<std::size_t>(got));
-    }
-  }
+  if (size && *size <= maxBytes) contents = ReadAll(fd, maxBytes);
+  close(fd);
+  return contents;
+}
+
+std::optional<std::string> ReadCommandLineFile(const std::string& nativePath, std::size_t maxBytes) {
+  if (nativePath.empty()) return std::nullopt;
+  int fd = open(nativePath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return std::nullopt;
+  struct stat info {};
+  std::optional<std::string> contents;
+  if (fstat(fd, &info) == 0 && (S_ISREG(info.st_mode) || S_ISFIFO(info.st_mode)))
+    contents = ReadAll(fd, maxBytes);
   close(fd);
   return contents;
 }

@@ -19,6 +19,10 @@ int OpenRegularFile(const std::string& nativePath);
 // missing, not a regular file, larger than that, or a read fails.
 std::optional<std::string> ReadRegularFile(const std::string& nativePath, std::size_t maxBytes);
 
+// A file named on the command line: a regular file or a pipe (a shell's process substitution),
+// read to its end, at most `maxBytes`; nothing for a folder, a device or a failed read.
+std::optional<std::string> ReadCommandLineFile(const std::string& nativePath, std::size_t maxBytes);
+
 // The same as an open stdio stream (close-on-exec), for readers that seek: nothing when the file
 // is missing, not a regular file or larger than `maxBytes`.
 std::FILE* OpenRegularStream(const std::string& nativePath, std::size_t maxBytes);

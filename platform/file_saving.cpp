@@ -1,10 +1,13 @@
 #include "platform/file_saving.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -30,11 +33,45 @@ bool WriteAll(int fd, std::string_view contents) {
   return true;
 }
 
+// New content is written to a file of this pattern beside the old one. The name is short, so any
+// name the file system takes can be saved; a save holds a lock on its file while it lasts.
+constexpr std::string_view kTemporaryPrefix = ".qdl-";
+constexpr std::string_view kTemporaryPattern = "XXXXXX";
+
+// Files a save left behind when the program was killed in the middle: none holds a lock any more.
+void RemoveLeftovers(const std::string& folder) {
+  DIR* directory = opendir(folder.c_str());
+  if (directory == nullptr) return;
+  while (dirent* entry = readdir(directory)) {
+    if (!IsSaveLeftover(entry->d_name)) continue;
+    int fd = openat(dirfd(directory), entry->d_name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) continue;
+    struct stat info {};
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      unlinkat(dirfd(directory), entry->d_name, 0);
+    }
+    close(fd);
+  }
+  closedir(directory);
+}
+
 }  // namespace
+
+bool IsSaveLeftover(std::string_view name) {
+  if (name.size() != kTemporaryPrefix.size() + kTemporaryPattern.size() ||
+      !name.starts_with(kTemporaryPrefix)) {
+    return false;
+  }
+  for (char c : name.substr(kTemporaryPrefix.size())) {
+    bool alphanumeric = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (!alphanumeric) return false;
+  }
+  return true;
+}
 
 SaveResult SaveFileContents(const std::string& nativePath, std::string_view contents) {
   std::size_t slash = nativePath.rfind('/');
-  std::string folder = slash == std::string::npos ? "." : nativePath.substr(0, slash + 1);
+  std::string folder = slash == std::string::npos ? "./" : nativePath.substr(0, slash + 1);
   std::string name = slash == std::string::npos ? nativePath : nativePath.substr(slash + 1);
   if (name.empty()) return SaveResult::CannotCreate;
   // A file its owner made read-only is not replaced behind their back.
@@ -42,12 +79,14 @@ SaveResult SaveFileContents(const std::string& nativePath, std::string_view cont
     return SaveResult::CannotCreate;
   }
 
-  std::string temporary = folder + (slash == std::string::npos ? "/" : "") + "." + name + ".XXXXXX";
+  RemoveLeftovers(folder);
+  std::string temporary = folder + std::string(kTemporaryPrefix) + std::string(kTemporaryPattern);
   std::vector<char> pattern(temporary.begin(), temporary.end());
   pattern.push_back('\0');
-  int fd = mkstemp(pattern.data());
+  int fd = mkostemp(pattern.data(), O_CLOEXEC);
   if (fd < 0) return SaveResult::CannotCreate;
   temporary = pattern.data();
+  flock(fd, LOCK_EX);
 
   // A replaced file keeps its permissions; a new one gets the usual ones.
   struct stat old {};
@@ -59,11 +98,12 @@ SaveResult SaveFileContents(const std::string& nativePath, std::string_view cont
     umask(mask);
     mode &= ~mask;
   }
-  bool saved = fchmod(fd, mode) == 0 && WriteAll(fd, contents) && fsync(fd) == 0;
-  saved = close(fd) == 0 && saved;
-  if (saved && rename(temporary.c_str(), nativePath.c_str()) == 0) return SaveResult::Saved;
-  unlink(temporary.c_str());
-  return SaveResult::WriteFailed;
+  // Renamed while still locked, so that no other save takes it for a leftover.
+  bool saved = fchmod(fd, mode) == 0 && WriteAll(fd, contents) && fsync(fd) == 0 &&
+               rename(temporary.c_str(), nativePath.c_str()) == 0;
+  if (!saved) unlink(temporary.c_str());
+  close(fd);
+  return saved ? SaveResult::Saved : SaveResult::WriteFailed;
 }
 
 void SimulateDiskSpace(std::optional<uint64_t> bytes) { simulatedSpace = bytes; }

@@ -15,7 +15,12 @@ enum class SaveResult {
   WriteFailed,   // the disk filled up or failed; the old file is untouched
 };
 
+// Leftovers of saves cut short are removed from the folder each time it is saved into.
 SaveResult SaveFileContents(const std::string& nativePath, std::string_view contents);
+
+// Whether a file name is one a save writes before it takes the saved file's place: such files
+// are never shown to the user.
+bool IsSaveLeftover(std::string_view name);
 
 // Pretends the disk has room for only `bytes` more bytes of saved files (nothing: no limit),
 // so that sessions and tests can show what a full disk does.

@@ -38,6 +38,8 @@ bool LaunchProgram(const std::string& program, const std::vector<std::string>& a
   posix_spawn_file_actions_init(&actions);
   // The program must not read the keys meant for this one.
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  // Nor inherit any file of ours: logs, recordings, the voice's data, libraries' pipes.
+  posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
   pid_t pid = 0;
   int result = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);

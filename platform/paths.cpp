@@ -170,6 +170,11 @@ bool FileExists(std::string_view programPath) {
   return StatNative(programPath, info) && S_ISREG(info.st_mode);
 }
 
+bool PathExists(std::string_view programPath) {
+  struct stat info {};
+  return StatNative(programPath, info);
+}
+
 bool DirectoryExists(std::string_view programPath) {
   struct stat info {};
   return StatNative(programPath, info) && S_ISDIR(info.st_mode);

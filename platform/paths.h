@@ -29,6 +29,8 @@ std::string MatchNativeCase(std::string_view nativePath);
 bool SetCurrentDirectory(std::string_view programPath);
 
 bool FileExists(std::string_view programPath);
+// Whether anything at all (a file, folder, pipe, device) has that name.
+bool PathExists(std::string_view programPath);
 bool DirectoryExists(std::string_view programPath);
 
 }  // namespace platform

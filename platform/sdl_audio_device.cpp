@@ -35,7 +35,7 @@ class QuietStandardError {
  public:
   QuietStandardError() {
     std::fflush(stderr);
-    saved_ = dup(STDERR_FILENO);
+    saved_ = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
     int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
     if (nowhere >= 0) {
       dup2(nowhere, STDERR_FILENO);

@@ -1,10 +1,10 @@
 #include "app/files/puzzle_files.h"
 
 #include <algorithm>
-#include <fstream>
 
 #include "app/messages/catalogue.h"
 #include "platform/directory_search.h"
+#include "platform/file_reading.h"
 #include "platform/file_saving.h"
 #include "platform/paths.h"
 #include "runtime/chooser/file_chooser.h"
@@ -17,18 +17,19 @@ namespace {
 
 constexpr uint8_t kRed = 4;
 
-std::optional<std::string> ReadWholeFile(std::string_view path) {
-  if (path.empty()) return std::nullopt;
-  std::ifstream in(platform::NativePath(path), std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string bytes;
-  char buffer[65536];
-  // Enough of an oversized file to tell that it is one.
-  while (bytes.size() <= kLargestPuzzleFile && (in.read(buffer, sizeof buffer) || in.gcount() > 0)) {
-    bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
-  }
-  if (in.bad()) return std::nullopt;
-  return bytes;
+// A puzzle or saved game's bytes, or the message that says why there are none: a name with
+// nothing behind it has vanished; a folder, pipe, device or oversized file is no game file.
+struct GameFileBytes {
+  std::optional<std::string> bytes;
+  std::string_view errorKey;
+};
+
+GameFileBytes ReadGameFile(std::string_view path) {
+  if (path.empty() || !platform::PathExists(path)) return {std::nullopt, "PZARQSUM"};
+  std::optional<std::string> bytes =
+      platform::ReadRegularFile(platform::NativePath(path), kLargestPuzzleFile);
+  if (!bytes) return {std::nullopt, "PZERRARQ"};
+  return {std::move(bytes), ""};
 }
 
 void WaitForEnter() {
@@ -53,12 +54,12 @@ bool EndsWithPzl(std::string_view name) {
 }  // namespace
 
 bool LoadPuzzle(std::string_view path) {
-  std::optional<std::string> bytes = ReadWholeFile(path);
-  if (!bytes) {
-    FileErrorPause("PZARQSUM");
+  GameFileBytes file = ReadGameFile(path);
+  if (!file.bytes) {
+    FileErrorPause(file.errorKey);
     return false;
   }
-  PuzzleText text = ParsePuzzle(*bytes);
+  PuzzleText text = ParsePuzzle(*file.bytes);
   if (text.errorKey == "PZERRTIT") {
     FileErrorPause("PZERRTIT");
     return false;
@@ -114,12 +115,12 @@ void SavePuzzle(std::string& path) {
 }
 
 bool LoadSavedGame(std::string_view path) {
-  std::optional<std::string> bytes = ReadWholeFile(path.empty() ? path : SiblingName("JOG", path));
-  if (!bytes) {
-    FileErrorPause("PZARQSUM");
+  GameFileBytes file = ReadGameFile(SiblingName("JOG", path));
+  if (!file.bytes) {
+    FileErrorPause(file.errorKey);
     return false;
   }
-  SavedGameText text = ParseSavedGame(*bytes);
+  SavedGameText text = ParseSavedGame(*file.bytes);
   if (!text.errorKey.empty()) {
     FileErrorPause(text.errorKey);
     return false;
@@ -137,13 +138,24 @@ void StoreSavedGame(std::string_view path) {
   ClearWindow();
   SayMessage("PZGRSTAT", 0);
   std::string file = SiblingName("JOG", path);
+  if (file.empty()) {
+    SayMessage("PZNAOGRV", 2);
+    return;
+  }
   WriteLineAndSpeak(file);
   if (SaveSaying(file, FormatSavedGame(SavedGame(), Puzzle())) == platform::SaveResult::CannotCreate) return;
   SetPuzzleTitle(path);
 }
 
 std::string SiblingName(std::string_view ext, std::string_view path) {
-  return std::string(path.substr(0, path.size() >= 4 ? path.size() - 4 : 0)) + "." + std::string(ext);
+  std::size_t nameStart = path.find_last_of("\\/");
+  nameStart = nameStart == std::string_view::npos ? 0 : nameStart + 1;
+  std::string_view name = path.substr(nameStart);
+  if (name.empty() || name == "." || name == "..") return "";
+  // A leading dot starts a hidden name on Linux, not an extension.
+  std::size_t dot = name.rfind('.');
+  if (dot == 0 || dot == std::string_view::npos) dot = name.size();
+  return std::string(path.substr(0, nameStart + dot)) + "." + std::string(ext);
 }
 
 int CountPuzzles() {

@@ -17,7 +17,8 @@ void SavePuzzle(std::string& path);
 bool LoadSavedGame(std::string_view path);
 void StoreSavedGame(std::string_view path);
 
-// `path` with its three-letter extension replaced by `ext`.
+// `path` with its extension replaced by `ext` (added when it has none), in the same folder;
+// empty when `path` names no file ("", a folder, "." or "..").
 std::string SiblingName(std::string_view ext, std::string_view path);
 // Puzzle files in the current folder.
 int CountPuzzles();

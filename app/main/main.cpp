@@ -1,8 +1,7 @@
 // Quadrilo, a talking crossword program.
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "platform/audio_device.h"
 #include "platform/clipboard.h"
 #include "platform/console_backend.h"
+#include "platform/file_reading.h"
 #include "platform/file_saving.h"
 #include "platform/key_script.h"
 #include "platform/message_loop.h"
@@ -34,14 +34,8 @@ int Fail(const std::string& message) {
   return kUsageExitCode;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& contents) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream text;
-  text << in.rdbuf();
-  contents = text.str();
-  return true;
-}
+// A key script is typed by hand or made by a generator: far below this.
+constexpr std::size_t kLargestKeyScript = 64 << 20;
 
 }  // namespace
 
@@ -62,9 +56,9 @@ int main(int argc, char** argv) {
   if (!options.keysFile.empty() || headless) {
     platform::KeyScript script;
     if (!options.keysFile.empty()) {
-      std::string text;
-      if (!ReadWholeFile(options.keysFile, text)) return Fail("cannot read " + options.keysFile);
-      script = platform::ParseKeyScript(text);
+      std::optional<std::string> text = platform::ReadCommandLineFile(options.keysFile, kLargestKeyScript);
+      if (!text) return Fail("cannot read " + options.keysFile);
+      script = platform::ParseKeyScript(*text);
       if (!script.error.empty()) return Fail(options.keysFile + ": " + script.error);
     }
     StartScriptedSession(std::move(script.keys));

@@ -1,6 +1,9 @@
 #include "app/play/play_puzzle.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -169,7 +172,8 @@ void ResetPlay() { Play() = PlayState{}; }
 int ElapsedSeconds() {
   int64_t startMs = std::llround(Puzzle().StartTime * kMsPerDay);
   int64_t elapsedMs = platform::WallClockMs() - startMs;
-  return elapsedMs <= 0 ? 0 : static_cast<int>(elapsedMs / 1000);
+  // The clock stops at the largest time a saved game can hold, so it never turns negative.
+  return static_cast<int>(std::clamp<int64_t>(elapsedMs / 1000, 0, std::numeric_limits<int>::max()));
 }
 
 void StartPlayClock(int seconds) {

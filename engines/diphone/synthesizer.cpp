@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
+#include <cstdio>
+#include <memory>
 #include <optional>
 #include <random>
 #include <vector>
 
 #include "engines/diphone/translator.h"
+#include "platform/file_reading.h"
 #include "platform/paths.h"
 #include "runtime/config/config.h"
 #include "runtime/speech/speech_output.h"
@@ -26,6 +28,10 @@ constexpr int kLowestNoise = 88;
 constexpr int kHighestNoise = 167;
 
 constexpr std::size_t kIndexRecordSize = 15;
+// Far beyond any voice (offsets are 32 bits), small enough that a wrong file cannot fill memory.
+constexpr std::size_t kLargestIndex = kIndexRecordSize * 1'000'000;
+constexpr std::size_t kLargestData = std::size_t{1} << 32;
+constexpr std::size_t kLargestLetterSound = 16 << 20;
 constexpr std::size_t kLongestUnitName = 8;
 constexpr std::size_t kLongestVoiceName = 8;
 constexpr std::size_t kLongestSetting = 80;
@@ -47,11 +53,16 @@ constexpr int kAfterStress = 0;
 constexpr int kPhraseStart = 1;
 constexpr int kStressed = 2;
 
+struct CloseStream {
+  void operator()(std::FILE* stream) const { std::fclose(stream); }
+};
+using Stream = std::unique_ptr<std::FILE, CloseStream>;
+
 struct IndexRecord {
   std::string name;  // what the record holds, at most 8 characters
   uint16_t length = 0;
   uint32_t offset = 0;
-  bool usable = false;  // a proper name and samples inside the data file
+  bool usable = false;  // its samples lie inside the data file
 };
 
 struct SynthesizerState {
@@ -63,7 +74,7 @@ struct SynthesizerState {
   std::string lettersFolder;  // ends with "\"
   std::string diphoneFolder;  // ends with "\"
   std::vector<IndexRecord> index;
-  std::ifstream data;
+  Stream data;
   // The WAVE header, then the samples; its size is the fill position.
   std::vector<uint8_t> buffer;
   int stressMode = kPhraseStart;
@@ -99,18 +110,15 @@ std::string WithBackslash(std::string folder) {
 // Reads a letter sound's header through the RIFF reader of the wave output.
 class StreamSource final : public riff::ByteSource {
  public:
-  explicit StreamSource(std::istream& stream) : stream_(stream) {}
-  std::size_t Read(uint8_t* into, std::size_t count) override {
-    stream_.read(reinterpret_cast<char*>(into), static_cast<std::streamsize>(count));
-    return static_cast<std::size_t>(stream_.gcount());
-  }
+  explicit StreamSource(std::FILE* stream) : stream_(stream) {}
+  std::size_t Read(uint8_t* into, std::size_t count) override { return std::fread(into, 1, count, stream_); }
   bool Skip(uint64_t count) override {
-    stream_.seekg(static_cast<std::streamoff>(count), std::ios::cur);
-    return static_cast<bool>(stream_);
+    return count <= static_cast<uint64_t>(INT64_MAX) &&
+           fseeko(stream_, static_cast<off_t>(count), SEEK_CUR) == 0;
   }
 
  private:
-  std::istream& stream_;
+  std::FILE* stream_;
 };
 
 // Output
@@ -136,15 +144,14 @@ bool MakeRoom(std::size_t count) {
   return true;
 }
 
-// Appends up to `count` samples read from where `from` stands.
-void AppendRead(std::istream& from, std::size_t count) {
+// Appends up to `count` samples read from where `from` stands; a failed read appends what came.
+void AppendRead(std::FILE* from, std::size_t count) {
   count = std::min(count, kLongestUnitSound);
   if (!MakeRoom(count)) return;
   std::vector<uint8_t>& buffer = State().buffer;
   std::size_t at = buffer.size();
   buffer.resize(at + count);
-  from.read(reinterpret_cast<char*>(buffer.data() + at), static_cast<std::streamsize>(count));
-  buffer.resize(at + static_cast<std::size_t>(std::max<std::streamsize>(from.gcount(), 0)));
+  buffer.resize(at + std::fread(buffer.data() + at, 1, count, from));
 }
 
 void AppendSilence(int samples) {
@@ -204,21 +211,24 @@ bool PlayUnit(std::string_view unit, int mode, double factor) {
   length = std::clamp<int64_t>(length, 0, record->length);
   auto count = static_cast<std::size_t>(std::trunc(static_cast<double>(length) * factor));
   if (count == 0) return true;
-  s.data.clear();
-  s.data.seekg(static_cast<std::streamoff>(record->offset));
-  AppendRead(s.data, count);
+  if (fseeko(s.data.get(), static_cast<off_t>(record->offset), SEEK_SET) == 0)
+    AppendRead(s.data.get(), count);
   return true;
 }
 
+// A letter sound joins the voice's own samples, so it must have their format.
 bool PlayLetterSound(std::string_view unit) {
-  std::ifstream file(platform::NativePath(State().lettersFolder + std::string(unit) + ".wav"),
-                     std::ios::binary);
-  StreamSource source(file);
+  Stream file(platform::OpenRegularStream(
+      platform::NativePath(State().lettersFolder + std::string(unit) + ".wav"), kLargestLetterSound));
   std::optional<riff::WaveStart> start;
-  if (file) start = riff::ReadWaveStart(source);
-  bool found = start && start->dataLength > 0;
+  if (file) {
+    StreamSource source(file.get());
+    start = riff::ReadWaveStart(source);
+  }
+  bool found = start && start->dataLength > 0 && start->format.rate == static_cast<int>(kSampleRate) &&
+               start->format.channels == 1 && start->format.bits == 8;
   Notify(unit, found);
-  if (found) AppendRead(file, start->dataLength);
+  if (found) AppendRead(file.get(), start->dataLength);
   return found;
 }
 
@@ -389,20 +399,23 @@ void SpeakPhonetic(std::string_view text, bool punctuationAsSounds) {
 
 // Voice database
 
+// The index, when it is one: at least one record, names of at most 8 characters in the order the
+// search relies on. A unit outside the data file is only a missing unit.
 std::optional<std::vector<IndexRecord>> ReadIndex(const std::string& path, uint64_t dataSize) {
-  std::ifstream file(platform::NativePath(path), std::ios::binary);
-  if (!file) return std::nullopt;
-  std::vector<char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  std::vector<IndexRecord> index(bytes.size() / kIndexRecordSize);
+  std::optional<std::string> bytes = platform::ReadRegularFile(platform::NativePath(path), kLargestIndex);
+  if (!bytes || bytes->size() < kIndexRecordSize) return std::nullopt;
+  std::vector<IndexRecord> index(bytes->size() / kIndexRecordSize);
   for (std::size_t i = 0; i < index.size(); ++i) {
-    const auto* record = reinterpret_cast<const uint8_t*>(bytes.data() + i * kIndexRecordSize);
+    const auto* record = reinterpret_cast<const uint8_t*>(bytes->data() + i * kIndexRecordSize);
     std::size_t nameLength = record[0];
+    if (nameLength > kLongestUnitName) return std::nullopt;
     IndexRecord& entry = index[i];
-    entry.name.assign(reinterpret_cast<const char*>(record + 1), std::min(nameLength, kLongestUnitName));
+    entry.name.assign(reinterpret_cast<const char*>(record + 1), nameLength);
     entry.length = static_cast<uint16_t>(record[9] | record[10] << 8);
     entry.offset = static_cast<uint32_t>(record[11]) | static_cast<uint32_t>(record[12]) << 8 |
                    static_cast<uint32_t>(record[13]) << 16 | static_cast<uint32_t>(record[14]) << 24;
-    entry.usable = nameLength <= kLongestUnitName && uint64_t{entry.offset} + entry.length <= dataSize;
+    entry.usable = uint64_t{entry.offset} + entry.length <= dataSize;
+    if (i > 0 && std::string_view(index[i - 1].name).compare(entry.name) >= 0) return std::nullopt;
   }
   return index;
 }
@@ -420,11 +433,10 @@ int OpenVoice() {
   s.diphoneFolder = WithBackslash(diphones);
 
   std::string base = s.diphoneFolder + s.voice;
-  s.data.open(platform::NativePath(base + ".DIF"), std::ios::binary);
-  if (!s.data) return kDiphoneVoiceMissing;
-  s.data.seekg(0, std::ios::end);
-  std::streamoff dataSize = s.data.tellg();
-  if (dataSize < 0) return kDiphoneVoiceMissing;
+  s.data.reset(platform::OpenRegularStream(platform::NativePath(base + ".DIF"), kLargestData));
+  if (!s.data || fseeko(s.data.get(), 0, SEEK_END) != 0) return kDiphoneVoiceMissing;
+  off_t dataSize = ftello(s.data.get());
+  if (dataSize <= 0) return kDiphoneVoiceMissing;
   std::optional<std::vector<IndexRecord>> index = ReadIndex(base + ".IND", static_cast<uint64_t>(dataSize));
   if (!index) return kDiphoneVoiceMissing;
   s.index = std::move(*index);
@@ -436,8 +448,7 @@ void ReleaseVoice() {
   s.ready = false;
   s.index = {};
   s.buffer = {};
-  s.data.close();
-  s.data.clear();
+  s.data.reset();
 }
 
 }  // namespace

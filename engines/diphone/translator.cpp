@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
-#include <fstream>
 #include <optional>
+#include <sstream>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/file_reading.h"
 #include "platform/paths.h"
 
 namespace {
@@ -15,6 +17,9 @@ namespace {
 constexpr std::size_t kWordCapacity = 256;
 constexpr std::size_t kExceptionCapacity = 15000;
 constexpr std::size_t kExceptionLineLength = 255;
+// Far above what the rules and a full dictionary take; a file beyond is not one of them.
+constexpr std::size_t kLargestRulesFile = 4 << 20;
+constexpr std::size_t kLargestExceptionsFile = 16 << 20;
 constexpr std::size_t kContextLength = 5;
 constexpr std::size_t kFocusLength = 5;
 constexpr std::size_t kOutputLength = 11;
@@ -386,13 +391,14 @@ StressScan NextStressState(StressScan state, const Word& word, int k) {
 bool LoadTranslatorRules(std::string_view path) {
   TranslatorState& state = Translator();
   state = {};
-  std::ifstream file(platform::NativePath(path), std::ios::binary);
+  std::optional<std::string> file = platform::ReadRegularFile(platform::NativePath(path), kLargestRulesFile);
   if (!file) return false;
+  std::istringstream lines(std::move(*file));
   // A rule whose list already has rules goes after the rule read before it, so each
   // letter's rules must stand together in the file.
   std::vector<Rule>* previousList = nullptr;
   std::string line;
-  while (std::getline(file, line)) {
+  while (std::getline(lines, line)) {
     Rule rule = ParseRule(WithoutCarriageReturn(line));
     std::optional<int> list = rule.focus.empty() ? std::nullopt : ListOf(rule.focus.front());
     if (!list) continue;
@@ -407,12 +413,14 @@ bool LoadTranslatorRules(std::string_view path) {
 bool LoadTranslatorExceptions(std::string_view path) {
   auto& exceptions = Translator().exceptions;
   exceptions.clear();
-  std::ifstream file(platform::NativePath(path), std::ios::binary);
+  std::optional<std::string> file =
+      platform::ReadRegularFile(platform::NativePath(path), kLargestExceptionsFile);
   if (!file) return false;
+  std::istringstream lines(std::move(*file));
   // Every line but an empty one counts toward the capacity, even one without "=".
   std::size_t entriesRead = 0;
   std::string line;
-  while (entriesRead < kExceptionCapacity && std::getline(file, line)) {
+  while (entriesRead < kExceptionCapacity && std::getline(lines, line)) {
     std::string_view text = WithoutCarriageReturn(line).substr(0, kExceptionLineLength);
     if (text.empty()) continue;
     ++entriesRead;

@@ -493,9 +493,9 @@ void CloseConsole() {
   c.created = false;
 }
 
-void EndProgram() {
+void EndProgram(int exitCode) {
   CloseConsole();
-  platform::Terminate(0);
+  platform::Terminate(exitCode);
 }
 
 namespace {

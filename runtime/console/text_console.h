@@ -96,7 +96,7 @@ const std::string& ConsoleTitle();
 
 // Closes the display, if it is shown, without ending the program.
 void CloseConsole();
-[[noreturn]] void EndProgram();
+[[noreturn]] void EndProgram(int exitCode = 0);
 
 struct Date {
   int year, month, day, weekday;  // weekday 0 = Sunday

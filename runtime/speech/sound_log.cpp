@@ -20,7 +20,7 @@ SoundLogState& State() {
 
 bool OpenSoundLog(const std::string& nativePath) {
   CloseSoundLog();
-  State().file = std::fopen(nativePath.c_str(), "wb");
+  State().file = std::fopen(nativePath.c_str(), "wbe");
   return State().file != nullptr;
 }
 

@@ -34,6 +34,19 @@ std::string SoundPath(std::string_view name) {
   return (shared ? s.lettersFolder : s.soundFolder) + std::string(name) + ".wav";
 }
 
+// Without a voice only recordings can speak: the error beep, the named recordings of the two
+// lines, the code in number words and the database's name letter by letter.
+void SayStartError(int error) {
+  const std::string database = Speech().voiceDatabase;
+  ConsoleWriteLine(std::string("Erro de inicialização: "_cp) + std::to_string(error));
+  ConsoleWriteLine("Banco de dados de voz: " + database);
+  ErrorBeep();
+  PlayMessageSound("_ERRINIC");
+  SpeakWords(NumberWords(error), false);
+  PlayMessageSound("_BDVOZ");
+  SpellText(database);
+}
+
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsLetter(char c) {
   auto byte = static_cast<uint8_t>(c);
@@ -211,16 +224,16 @@ void SpeechStart(int level, std::string_view soundFolder) {
   SpeechState& s = Speech();
   if (s.clickImage.empty()) s.clickImage = MakeClickImage();
   SetSpeedLevel(level);
-  if (int error = s.voice.start ? s.voice.start() : 0; error != 0) {
-    ConsoleWriteLine(std::string("Erro de inicialização: "_cp) + std::to_string(error));
-    ConsoleWriteLine("Banco de dados de voz: " + s.voiceDatabase);
-    if (s.voice.close) s.voice.close();
-    char line[128];
-    ConsoleReadLine(line, sizeof line);
-    EndProgram();
-  }
+  // Known before the voice starts, so that a failed start is still heard from recordings.
   s.soundFolder = WithBackslash(std::string(soundFolder));
   s.lettersFolder = WithBackslash(ProfileRead("TRADUTOR", "DIRLETRAS", "c:\\kirvas\\som\\letras\\"));
+  if (int error = s.voice.start ? s.voice.start() : 0; error != 0) {
+    if (s.voice.close) s.voice.close();
+    SayStartError(error);
+    char line[128];
+    ConsoleReadLine(line, sizeof line);
+    EndProgram(kVoiceStartExitCode);
+  }
   SetSpeedLevel(level);
 }
 
@@ -274,7 +287,8 @@ void PlayMessageSound(std::string_view name) {
   PlayFile(SoundPath(name));
 }
 
-bool SoundExists(std::string_view name) { return platform::FileExists(SoundPath(name)); }
+// A recording that cannot be played counts as missing, so the voice says its text instead.
+bool SoundExists(std::string_view name) { return WaveFilePlayable(SoundPath(name)); }
 
 void PlayWaveImage(const std::vector<uint8_t>& image) {
   WaitBeforeNext();

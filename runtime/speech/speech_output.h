@@ -12,6 +12,8 @@
 
 inline constexpr uint32_t kStopSpeechMessage = 1123;
 inline constexpr std::size_t kWaveHeaderSize = 44;
+// The program's exit code when its voice cannot start.
+inline constexpr int kVoiceStartExitCode = 4;
 
 // Starts speech at a speed level (0: from the configuration) with the program's folder
 // of recorded messages.

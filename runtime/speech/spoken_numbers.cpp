@@ -1,17 +1,20 @@
 #include "runtime/speech/spoken_numbers.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/codepage.h"
+#include "platform/file_reading.h"
 #include "platform/paths.h"
 #include "runtime/console/text_console.h"
 #include "runtime/speech/sound_log.h"
 #include "runtime/speech/speech_output.h"
+#include "runtime/wave/riff.h"
 
 namespace {
 
@@ -36,6 +39,8 @@ constexpr std::string_view kMonths[] = {"Janeiro",  "Fevereiro", "Marco",    "Ab
                                         "Setembro", "Outubro",   "Novembro", "Dezembro"};
 
 constexpr std::size_t kJoinedLimit = 30000;
+// A word lasts a second or two; a file far larger is not a word recording.
+constexpr std::size_t kLargestWordFile = 1 << 20;
 constexpr std::size_t kRecordingNameLength = 8;
 constexpr long long kGroupsLimit = 1'000'000'000'000'000LL;  // fifteen digits
 
@@ -60,11 +65,16 @@ std::string GroupWords(int group) {
   return words + std::string(kUnits[units]);
 }
 
+// The samples of a word recording, which must be 8-bit mono at 11025 Hz so that it can be
+// joined to the others; anything else is a missing recording.
 std::vector<uint8_t> ReadRecordingSamples(const std::string& programPath) {
-  std::ifstream file(platform::NativePath(programPath), std::ios::binary);
+  std::optional<std::string> file =
+      platform::ReadRegularFile(platform::NativePath(programPath), kLargestWordFile);
   if (!file) return {};
-  file.seekg(static_cast<std::streamoff>(kWaveHeaderSize));
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  auto bytes = reinterpret_cast<const uint8_t*>(file->data());
+  std::optional<riff::WaveData> wave = riff::FindWaveData(bytes, file->size());
+  if (!wave || wave->format.rate != 11025 || wave->format.channels != 1 || wave->format.bits != 8) return {};
+  return std::vector<uint8_t>(wave->samples, wave->samples + std::min(wave->length, kJoinedLimit));
 }
 
 void PlayJoined(std::vector<uint8_t>& joined) {

@@ -12,6 +12,9 @@ namespace {
 constexpr std::size_t kRiffHeaderSize = 12;
 constexpr std::size_t kChunkHeaderSize = 8;
 constexpr std::size_t kFormatFieldsSize = 16;  // up to and including bits per sample
+constexpr uint16_t kPcmFormatTag = 1;
+constexpr uint32_t kLowestRate = 1000;
+constexpr uint32_t kHighestRate = 384000;
 
 uint16_t Little16(const uint8_t* bytes) { return static_cast<uint16_t>(bytes[0] | bytes[1] << 8); }
 
@@ -84,9 +87,14 @@ std::optional<WaveStart> ReadWaveStart(ByteSource& source) {
 
   WaveStart start;
   start.format.channels = Little16(fields.data() + 2);
-  // Capped so that speeding it up by half cannot overflow; no device plays such rates.
-  start.format.rate = static_cast<int>(std::min<uint32_t>(Little32(fields.data() + 4), 1u << 30));
+  uint32_t rate = Little32(fields.data() + 4);
   start.format.bits = Little16(fields.data() + 14);
+  // Only what the device plays as it stands: anything else would be heard as noise or not at all.
+  if (Little16(fields.data()) != kPcmFormatTag || start.format.channels < 1 || start.format.channels > 2 ||
+      (start.format.bits != 8 && start.format.bits != 16) || rate < kLowestRate || rate > kHighestRate) {
+    return std::nullopt;
+  }
+  start.format.rate = static_cast<int>(rate);
 
   for (;;) {
     if (!ReadExactly(source, chunk.data(), chunk.size())) return std::nullopt;

@@ -46,7 +46,8 @@ struct WaveStart {
 // Reads up to the first sample: a 12-byte header beginning "RIFF", the "fmt " chunk
 // right after it (channels, rate, bits), then chunk after chunk until "data".
 // Identifiers match in any letter case; chunks are skipped by their stated length and
-// the pad byte after an odd one. Nothing when it is not a usable WAV.
+// the pad byte after an odd one. Nothing when it is not a usable WAV: only integer PCM of
+// 8 or 16 bits, one or two channels, at a rate from 1000 to 384000 Hz, is played.
 std::optional<WaveStart> ReadWaveStart(ByteSource& source);
 
 struct WaveData {

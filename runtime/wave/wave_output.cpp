@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <optional>
 
+#include "platform/file_reading.h"
 #include "platform/message_loop.h"
 #include "platform/paths.h"
 #include "runtime/console/text_console.h"
@@ -126,7 +128,8 @@ class FileSource final : public riff::ByteSource {
 
 class OpenFile {
  public:
-  explicit OpenFile(const std::string& path) : file_(std::fopen(path.c_str(), "rb")) {}
+  explicit OpenFile(const std::string& path)
+      : file_(platform::OpenRegularStream(path, std::numeric_limits<std::size_t>::max())) {}
   ~OpenFile() {
     if (file_ != nullptr) std::fclose(file_);
   }
@@ -219,6 +222,16 @@ int PlayFile(std::string_view path) {
   if (!result) return -1;
   while (WaveBusy()) SleepUntilMessage();
   return *result;
+}
+
+bool WaveFilePlayable(std::string_view path) {
+  OpenFile file(platform::NativePath(path));
+  if (file.get() == nullptr) return false;
+  FileSource source(file.get());
+  std::optional<riff::WaveStart> start = riff::ReadWaveStart(source);
+  uint8_t firstSample = 0;
+  // A recording made silent on purpose is played as such; one cut short before its samples is not.
+  return start && (start->dataLength == 0 || (source.Read(&firstSample, 1) == 1 && !source.Failed()));
 }
 
 bool WaveBusy() {

@@ -52,7 +52,7 @@ TEST(ArrowMenu, AnArrowAtThePromptOpensTheRedMenuAndSaysTheFirstOption) {
 
 TEST(ArrowMenu, EachOptionIsHeardAsItIsReachedAndEnterChoosesIt) {
   SessionSandbox sandbox;
-  sandbox.WriteDataFile("kirvas/som/quadrilo/PZCRIAR.wav", "RIFF");
+  sandbox.WriteDataFile("kirvas/som/quadrilo/PZCRIAR.wav", SilentWave(100));
   SessionResult result = sandbox.Run("<Down> <Down> <Down> <Enter>");
   EXPECT_EQ(result.exitCode, 3) << result.errorOutput;
   std::vector<std::string> heard(result.soundLog.end() - 5, result.soundLog.end());

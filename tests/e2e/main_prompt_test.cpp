@@ -27,8 +27,8 @@ TEST(MainPrompt, EscapeSaysGoodbyeOnTheLastRow) {
 
 TEST(MainPrompt, RecordedMessagesWinOverTheVoice) {
   SessionSandbox sandbox;
-  sandbox.WriteDataFile("kirvas/som/quadrilo/PZFIM.wav", "RIFF");
-  sandbox.WriteDataFile("kirvas/som/quadrilo/pzjogcri.WAV", "RIFF");
+  sandbox.WriteDataFile("kirvas/som/quadrilo/PZFIM.wav", SilentWave(100));
+  sandbox.WriteDataFile("kirvas/som/quadrilo/pzjogcri.WAV", SilentWave(100));
   SessionResult result = sandbox.Run("<Esc>");
   EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
   EXPECT_THAT(result.soundLog,
@@ -38,7 +38,7 @@ TEST(MainPrompt, RecordedMessagesWinOverTheVoice) {
 TEST(MainPrompt, TheSoundFolderComesFromTheConfiguration) {
   SessionSandbox sandbox;
   sandbox.WriteSystemConfig("[QUADRILO]\r\nDIRQUADRILO=d:\\vozes\\\r\n");
-  sandbox.WriteDataFile("vozes/PZFIM.wav", "RIFF");
+  sandbox.WriteDataFile("vozes/PZFIM.wav", SilentWave(100));
   SessionResult result = sandbox.Run("<Esc>");
   EXPECT_EQ(result.soundLog.back(), "sound PZFIM");
 }

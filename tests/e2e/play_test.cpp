@@ -39,20 +39,6 @@ std::string Paced(const std::vector<std::string>& keys, int gapMs = 5000) {
   return script;
 }
 
-std::string Le32(uint32_t value) {
-  std::string bytes(4, '\0');
-  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>(value >> (8 * i));
-  return bytes;
-}
-
-// Silence of an exact length: 8000 one-byte samples a second.
-std::string Silence(int milliseconds) {
-  std::string data(static_cast<std::size_t>(8 * milliseconds), '\x80');
-  return "RIFF" + Le32(static_cast<uint32_t>(36 + data.size())) + "WAVEfmt " + Le32(16) +
-         std::string("\x01\x00\x01\x00", 4) + Le32(8000) + Le32(8000) + std::string("\x01\x00\x08\x00", 4) +
-         "data" + Le32(static_cast<uint32_t>(data.size())) + data;
-}
-
 std::string ReadDataFile(const SessionSandbox& sandbox, const std::string& relativePath) {
   std::ifstream in(sandbox.directory() + "/root/" + relativePath, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -97,9 +83,9 @@ class PlayTest : public ::testing::Test {
 
 TEST_F(PlayTest, AWholeGameFromTheFolderMenuToTheWin) {
   // Recordings of known length for what is said between the diagnosis key and the time.
-  sandbox_.WriteDataFile("kirvas/som/quadrilo/PZDIAGJG.wav", Silence(1000));
-  sandbox_.WriteDataFile("kirvas/som/quadrilo/PZPARABE.wav", Silence(1000));
-  sandbox_.WriteDataFile("windows/media/tada.wav", Silence(2000));
+  sandbox_.WriteDataFile("kirvas/som/quadrilo/PZDIAGJG.wav", SilentWave(1000));
+  sandbox_.WriteDataFile("kirvas/som/quadrilo/PZPARABE.wav", SilentWave(1000));
+  sandbox_.WriteDataFile("windows/media/tada.wav", SilentWave(2000));
   // Two hints in the walk, then every horizontal answer typed in lower case.
   SessionResult result = sandbox_.Run(
       kChoosePuzzle + Paced({"n", "<F6>",    "<Right>", "<F6>",  "<Esc>", "h", "<Enter>", "s",       "o",

@@ -37,13 +37,14 @@ SessionSandbox::SessionSandbox() {
   std::filesystem::create_directories(directory_ + "/root");
   std::filesystem::create_directories(directory_ + "/system");
   std::filesystem::create_directories(directory_ + "/work");
-  // The built-in voice with the real rules and an empty database: whatever it is asked to
-  // say is a few noise bursts, and sessions need no generated voice.
+  // The built-in voice with the real rules and a database of one silent unit: whatever it is
+  // asked to say is a few noise bursts, and sessions need no generated voice.
   std::string voice = directory_ + "/root/kirvas/som/difones/";
   std::filesystem::create_directories(voice);
   std::filesystem::create_directories(directory_ + "/root/kirvas/som/letras");
-  std::ofstream(voice + "DIFONES2.IND");
-  std::ofstream(voice + "DIFONES2.DIF");
+  const char record[15] = {1, 'Z', 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0};
+  std::ofstream(voice + "DIFONES2.IND", std::ios::binary).write(record, sizeof record);
+  std::ofstream(voice + "DIFONES2.DIF", std::ios::binary) << '\x80';
   for (const char* file : {"regras.rgr", "portug.exc"}) {
     std::filesystem::copy_file(std::string(QUADRILO_SOURCE_DIR) + "/data/kirvas/som/difones/" + file,
                                voice + file);
@@ -117,6 +118,18 @@ SessionResult SessionSandbox::Run(const std::string& keyScript,
   result.colours = ReadLines(colours);
   result.errorOutput = ReadAll(errors);
   return result;
+}
+
+std::string SilentWave(int milliseconds) {
+  auto le32 = [](uint32_t value) {
+    std::string bytes(4, '\0');
+    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>(value >> (8 * i));
+    return bytes;
+  };
+  std::string data(static_cast<std::size_t>(8 * milliseconds), '\x80');
+  return "RIFF" + le32(static_cast<uint32_t>(36 + data.size())) + "WAVEfmt " + le32(16) +
+         std::string("\x01\x00\x01\x00", 4) + le32(8000) + le32(8000) + std::string("\x01\x00\x08\x00", 4) +
+         "data" + le32(static_cast<uint32_t>(data.size())) + data;
 }
 
 std::string Row(const SessionResult& result, int row) {

@@ -32,5 +32,8 @@ class SessionSandbox {
   std::string directory_;
 };
 
+// A WAV file of silence of an exact length (8000 one-byte samples a second), as a recording.
+std::string SilentWave(int milliseconds);
+
 // The screen row (1-25) of a result, or "" when missing.
 std::string Row(const SessionResult& result, int row);

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "console_fixture.h"
 #include "platform/codepage.h"
 #include "runtime/speech/sound_log.h"
+#include "wave_files.h"
 
 namespace {
 
@@ -48,13 +51,62 @@ TEST_F(SayMessageTest, WritesTheTextThenSpeaksIt) {
                                                "speak Horizontal", "speak --> Mensagem inválida: PZXYZ"}));
 }
 
+void WriteBytes(const std::filesystem::path& path, const wavetest::Bytes& bytes) {
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
 TEST_F(SayMessageTest, ARecordingWinsOverTheText) {
   std::filesystem::create_directories(directory_ / "root" / "som");
-  std::ofstream(directory_ / "root" / "som" / "PZFIM.wav") << "RIFF";
-  std::ofstream(directory_ / "root" / "som" / "PZXYZ.wav") << "RIFF";
+  WriteBytes(directory_ / "root" / "som" / "PZFIM.wav",
+             wavetest::WaveFile(1, 11025, 8, wavetest::Pattern(40)));
+  WriteBytes(directory_ / "root" / "som" / "PZXYZ.wav",
+             wavetest::WaveFile(2, 44100, 16, wavetest::Pattern(40)));
   SayMessage("PZFIM", 0);
   SayMessage("PZXYZ", 0);
   EXPECT_EQ(Heard(), (std::vector<std::string>{"sound PZFIM", "sound PZXYZ"}));
+}
+
+// A recording that cannot be played is as good as none: the voice says the message.
+TEST_F(SayMessageTest, ARecordingThatCannotBePlayedLeavesTheMessageToTheVoice) {
+  using namespace wavetest;
+  auto withTag = [](Bytes image, uint8_t tag) {
+    image[20] = tag;
+    return image;
+  };
+  const Bytes good = WaveFile(1, 11025, 8, Pattern(40));
+  struct Case {
+    const char* what;
+    std::optional<Bytes> file;  // nothing: a folder of that name
+  };
+  const Case cases[] = {
+      {"empty", Bytes{}},
+      {"cut inside the header", Bytes(good.begin(), good.begin() + 30)},
+      {"no samples", Bytes(good.begin(), good.begin() + 44)},
+      {"no channels", WaveFile(0, 11025, 8, Pattern(40))},
+      {"rate 0", WaveFile(1, 0, 8, Pattern(40))},
+      {"0 bits", WaveFile(1, 11025, 0, Pattern(40))},
+      {"7 bits", WaveFile(1, 11025, 7, Pattern(40))},
+      {"24 bits", WaveFile(1, 11025, 24, Pattern(40))},
+      {"32 bits", WaveFile(1, 11025, 32, Pattern(40))},
+      {"floating point", withTag(WaveFile(1, 11025, 32, Pattern(40)), 3)},
+      {"mu-law", withTag(WaveFile(1, 8000, 8, Pattern(40)), 7)},
+      {"a folder", std::nullopt},
+  };
+  const std::filesystem::path recording = directory_ / "root" / "som" / "PZFIM.wav";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::create_directories(recording.parent_path());
+    std::filesystem::remove_all(recording);
+    if (c.file) {
+      WriteBytes(recording, *c.file);
+    } else {
+      std::filesystem::create_directory(recording);
+    }
+    ForgetHeard();
+    SayMessage("PZFIM", 0);
+    EXPECT_EQ(Heard(), (std::vector<std::string>{"speak Fim das palavras cruzadas"}));
+  }
 }
 
 TEST_F(SayMessageTest, AskKeyTakesOneKeyInUpperCase) {

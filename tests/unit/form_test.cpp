@@ -14,6 +14,7 @@
 #include "runtime/editor/line_editor.h"
 #include "runtime/menus/menu.h"
 #include "test_keys.h"
+#include "wave_files.h"
 
 namespace {
 
@@ -222,7 +223,9 @@ TEST_F(FormTest, TheLabelWidthIsKeptFromFormToForm) {
 
 TEST_F(FormTest, TheFieldIsHeardFromItsRecordingThenItsValue) {
   std::filesystem::create_directories(directory_ / "root" / "som");
-  std::ofstream(directory_ / "root" / "som" / "PZTITULO.wav") << "RIFF";
+  const wavetest::Bytes wave = wavetest::WaveFile(1, 11025, 8, wavetest::Pattern(10));
+  std::ofstream(directory_ / "root" / "som" / "PZTITULO.wav", std::ios::binary)
+      .write(reinterpret_cast<const char*>(wave.data()), static_cast<std::streamsize>(wave.size()));
   std::string title = "Casa";
   std::string theme = "Bichos";
   FormStart();

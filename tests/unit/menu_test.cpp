@@ -13,6 +13,7 @@
 #include "platform/codepage.h"
 #include "platform/message_loop.h"
 #include "test_keys.h"
+#include "wave_files.h"
 
 namespace {
 
@@ -184,7 +185,9 @@ TEST_F(MenuTest, KeysMoveTheSelectionAndTheOptionReachedIsHeard) {
 
 TEST_F(MenuTest, ARecordedMessageOfTheOptionWinsOverItsText) {
   std::filesystem::create_directories(directory_ / "root" / "som");
-  std::ofstream(directory_ / "root" / "som" / "PZOSALVA.wav") << "RIFF";
+  const wavetest::Bytes wave = wavetest::WaveFile(1, 11025, 8, wavetest::Pattern(10));
+  std::ofstream(directory_ / "root" / "som" / "PZOSALVA.wav", std::ios::binary)
+      .write(reinterpret_cast<const char*>(wave.data()), static_cast<std::streamsize>(wave.size()));
   MenuStart(1, 1, 30);
   MenuAdd("PZOSALVA", "S - salvar jogo");
   MenuAdd("PZOSALVC", "O - salvar com outro nome");

@@ -99,6 +99,8 @@ TEST_F(PlayPuzzleTest, ThePlayClockCountsWholeSecondsAcrossMidnightAndNeverBelow
       {"a saved time goes on", "2026-03-14T10:00:00", 125, 3500, 128},
       {"across midnight", "2026-03-14T23:59:50", 0, 20000, 20},
       {"a saved game across midnight", "2026-03-14T23:59:59", 3600, 2000, 3602},
+      // A saved game can hold no more; played on, the clock stays there instead of turning negative.
+      {"the largest time played on", "2026-03-14T10:00:00", 2147483600, 100000, 2147483647},
   };
   for (const Case& c : cases) {
     platform::UseVirtualClock(*ParseStartTime(c.start));
@@ -130,6 +132,9 @@ TEST_F(PlayPuzzleTest, ThePlayTimeIsSaidInMinutesAndSeconds) {
       {3600,
        {"speak Tempo de jogo: ", "speak 60", "speak  minutos ", "speak 0", "speak  segundos"},
        "Tempo de jogo: 60 minutos 0 segundos"},
+      {2147483647,
+       {"speak Tempo de jogo: ", "speak 35791394", "speak  minutos ", "speak 7", "speak  segundos"},
+       "Tempo de jogo: 35791394 minutos 7 segundos"},
   };
   for (const Case& c : cases) {
     ClearWindow();

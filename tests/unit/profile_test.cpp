@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "platform/codepage.h"
 
@@ -79,6 +81,29 @@ TEST_F(ProfileTest, UnreadablePlacesGiveNothing) {
   EXPECT_EQ(platform::ReadProfileValue((directory_ / "missing.ini").string(), "A", "K"), std::nullopt);
   EXPECT_EQ(platform::ReadProfileValue(directory_.string(), "A", "K"), std::nullopt);
   EXPECT_EQ(platform::ReadProfileValue("", "A", "K"), std::nullopt);
+}
+
+// Every setting is looked up in the profile: a large one must not be read again for each.
+TEST_F(ProfileTest, AFileIsReadAgainOnlyOnceItChanged) {
+  std::string path =
+      WriteProfile("[TRADUTOR]\nVELOCIDADE=3\n" + std::string(1 << 20, ';') + "\n[VIDEO]\nCORFUNDO=1\n");
+  // Past the tick in which it was written, so that its stamp can be trusted.
+  std::this_thread::sleep_for(std::chrono::milliseconds(120));
+  std::size_t before = platform::ProfileFilesRead();
+  for (int i = 0; i < 20; ++i) {
+    EXPECT_EQ(platform::ReadProfileValue(path, "TRADUTOR", "VELOCIDADE"), "3");
+    EXPECT_EQ(platform::ReadProfileValue(path, "video", "corfundo"), "1");
+  }
+  EXPECT_EQ(platform::ProfileFilesRead() - before, 1u);
+
+  // The same size, written within the same clock tick as it is read: never taken for the old one.
+  std::ofstream(path, std::ios::binary | std::ios::in) << "[TRADUTOR]\nVELOCIDADE=5\n";
+  EXPECT_EQ(platform::ReadProfileValue(path, "TRADUTOR", "VELOCIDADE"), "5");
+  std::ofstream(path, std::ios::binary | std::ios::in) << "[TRADUTOR]\nVELOCIDADE=4\n";
+  EXPECT_EQ(platform::ReadProfileValue(path, "TRADUTOR", "VELOCIDADE"), "4");
+
+  std::filesystem::remove(path);
+  EXPECT_EQ(platform::ReadProfileValue(path, "TRADUTOR", "VELOCIDADE"), std::nullopt);
 }
 
 TEST_F(ProfileTest, BinaryGarbageIsSurvived) {

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -151,10 +152,30 @@ TEST(ParseSavedGame, HeaderAndBoardRules) {
   EXPECT_EQ(game.Board.Row(1), "M..");
 }
 
-TEST(SiblingName, ReplacesTheThreeLetterExtension) {
-  EXPECT_EQ(SiblingName("JOG", "c:\\jogos\\mar.pzl"), "c:\\jogos\\mar.JOG");
-  EXPECT_EQ(SiblingName("pzl", "a.ecw"), "a.pzl");
-  EXPECT_EQ(SiblingName("JOG", "ab"), ".JOG");
+// The saved game always lies beside its own puzzle: never another puzzle's, never a folder up.
+TEST(SiblingName, ReplacesTheExtensionInTheSameFolder) {
+  struct Case {
+    std::string_view ext, path, sibling;
+  };
+  const Case cases[] = {
+      {"JOG", "c:\\jogos\\mar.pzl", "c:\\jogos\\mar.JOG"},
+      {"pzl", "a.ecw", "a.pzl"},
+      {"JOG", "ab", "ab.JOG"},
+      {"JOG", "abcd.p", "abcd.JOG"},
+      {"JOG", "x", "x.JOG"},
+      {"JOG", "/tmp/x", "/tmp/x.JOG"},
+      {"JOG", "jogos.d/mar", "jogos.d/mar.JOG"},
+      {"JOG", "c:\\jogos.d\\mar.pzl", "c:\\jogos.d\\mar.JOG"},
+      {"JOG", "mar.", "mar.JOG"},
+      {"JOG", ".pzl", ".pzl.JOG"},
+      {"JOG", "mar.casa.pzl", "mar.casa.JOG"},
+      {"JOG", "", ""},
+      {"JOG", "jogos/", ""},
+      {"JOG", "c:\\jogos\\", ""},
+      {"JOG", "..", ""},
+      {"JOG", "jogos/.", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SiblingName(c.ext, c.path), c.sibling) << c.path;
 }
 
 // Random puzzles survive a save and a load with every field intact.
@@ -318,13 +339,23 @@ TEST_F(PuzzleFilesTest, LoadingSetsThePuzzleAndTheTitle) {
 TEST_F(PuzzleFilesTest, AFailedLoadSaysWhyWaitsForEnterAndKeepsThePuzzleInPlay) {
   struct Case {
     const char* name;
-    std::optional<std::string> bytes;  // nothing: no file
+    std::function<void(const std::filesystem::path&)> make;  // nothing: no file
     std::string message;
   };
+  auto bytes = [](std::string text) {
+    return [text](const std::filesystem::path& path) { WriteFile(path, text); };
+  };
   const std::vector<Case> cases = {
-      {"missing file", std::nullopt, "Arquivo do jogo sumiu"},
-      {"authorship", Lines({"T", "A"}), std::string("Erro no modelo: informações de autoria."_cp)},
-      {"too small", kHeader + Lines({"AB", "CD", "EF"}), "Erro no arquivo de jogo"},
+      {"missing file", nullptr, "Arquivo do jogo sumiu"},
+      {"authorship", bytes(Lines({"T", "A"})), std::string("Erro no modelo: informações de autoria."_cp)},
+      {"too small", bytes(kHeader + Lines({"AB", "CD", "EF"})), "Erro no arquivo de jogo"},
+      {"a folder", [](const std::filesystem::path& path) { std::filesystem::create_directory(path); },
+       "Erro no arquivo de jogo"},
+      // Reading a pipe would wait for a writer for ever.
+      {"a pipe", [](const std::filesystem::path& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); },
+       "Erro no arquivo de jogo"},
+      {"larger than any puzzle", bytes(kHeader + kGrid + std::string(5 << 20, 'x')),
+       "Erro no arquivo de jogo"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -332,8 +363,8 @@ TEST_F(PuzzleFilesTest, AFailedLoadSaysWhyWaitsForEnterAndKeepsThePuzzleInPlay) 
     Puzzle().Title = "em jogo";
     Puzzle().Width = 5;
     std::filesystem::path path = games_ / "falho.pzl";
-    std::filesystem::remove(path);
-    if (c.bytes) WriteFile(path, *c.bytes);
+    std::filesystem::remove_all(path);
+    if (c.make) c.make(path);
     ForgetHeard();
     Keys("<Enter>");
     EXPECT_FALSE(LoadPuzzle(path.string()));
@@ -377,6 +408,30 @@ TEST_F(PuzzleFilesTest, AFailedSavedGameLoadLeavesTheGameInProgress) {
   EXPECT_EQ(SavedGame().Seconds, 125);
   EXPECT_EQ(Puzzle().Width, 4) << "the saved rows decide the size";
   EXPECT_EQ(Puzzle().Height, 4);
+}
+
+TEST_F(PuzzleFilesTest, ASavedGameThatIsNoFileIsRefusedWithoutWaiting) {
+  std::string path = (games_ / "mar.pzl").string();
+  ASSERT_EQ(mkfifo((games_ / "mar.JOG").c_str(), 0600), 0);
+  Puzzle().Board.SetRow(1, "LUA");
+  Keys("<Enter>");
+  EXPECT_FALSE(LoadSavedGame(path));
+  EXPECT_TRUE(HeardSaid("Erro no arquivo de jogo"));
+  EXPECT_EQ(Puzzle().Board.Row(1), "LUA");
+}
+
+TEST_F(PuzzleFilesTest, AGameOfAPuzzleWithoutExtensionIsSavedBesideIt) {
+  Puzzle().Height = 3;
+  Puzzle().Width = 3;
+  for (int row = 1; row <= 3; ++row) Puzzle().Board.SetRow(row, "M.*");
+  StoreSavedGame((games_ / "natureza" / "x").string());
+  EXPECT_THAT(FilesIn(games_ / "natureza"), Contains("x.JOG"));
+  EXPECT_THAT(FilesIn(games_), Not(Contains("out.JOG")));
+
+  ForgetHeard();
+  StoreSavedGame((games_ / "natureza" / "").string());
+  EXPECT_TRUE(HeardSaid("Não consegui gravar o jogo"_cp));
+  EXPECT_THAT(FilesIn(games_ / "natureza"), Not(Contains(".JOG")));
 }
 
 TEST_F(PuzzleFilesTest, StoringAGameWritesItBesideThePuzzle) {

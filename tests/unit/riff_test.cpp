@@ -10,6 +10,11 @@ namespace {
 
 using namespace wavetest;
 
+Bytes WithFormatTag(Bytes image, uint8_t tag) {
+  image[20] = tag;
+  return image;
+}
+
 struct FoundData {
   int channels, rate, bits;
   std::size_t offset, length;
@@ -47,13 +52,14 @@ TEST(FindWaveData, ReadsTheFormatAndFindsTheDataChunk) {
            {Chunk("fmt ", FormatBody(1, 11025, 8)), Chunk("note", Bytes(4, 'n'), 3), Chunk("data", samples)}),
        FoundData{1, 11025, 8, 56, 40}},
       {"odd format chunk followed by its pad byte",
-       Riff({Chunk("fmt ",
-                   [] {
-                     Bytes body = FormatBody(1, 11025, 8);
-                     body.insert(body.end(), {0, 0});
-                     return body;
-                   }(),
-                   17),
+       Riff({Chunk(
+                 "fmt ",
+                 [] {
+                   Bytes body = FormatBody(1, 11025, 8);
+                   body.insert(body.end(), {0, 0});
+                   return body;
+                 }(),
+                 17),
              Chunk("data", samples)}),
        FoundData{1, 11025, 8, 46, 40}},
       {"not RIFF",
@@ -72,6 +78,16 @@ TEST(FindWaveData, ReadsTheFormatAndFindsTheDataChunk) {
       {"chunk longer than the image",
        Riff({Chunk("fmt ", FormatBody(1, 11025, 8)), Chunk("LIST", {}, 0xFFFFFFF0)}), std::nullopt},
       {"header cut short", Bytes{'R', 'I', 'F', 'F', 0, 0}, std::nullopt},
+      {"no channels", WaveFile(0, 11025, 8, samples), std::nullopt},
+      {"three channels", WaveFile(3, 11025, 8, samples), std::nullopt},
+      {"rate 0", WaveFile(1, 0, 8, samples), std::nullopt},
+      {"rate beyond any device", WaveFile(1, 1 << 30, 8, samples), std::nullopt},
+      {"0 bits", WaveFile(1, 11025, 0, samples), std::nullopt},
+      {"7 bits", WaveFile(1, 11025, 7, samples), std::nullopt},
+      {"24 bits", WaveFile(1, 11025, 24, samples), std::nullopt},
+      {"32 bits", WaveFile(1, 11025, 32, samples), std::nullopt},
+      {"floating point", WithFormatTag(WaveFile(1, 11025, 32, samples), 3), std::nullopt},
+      {"mu-law", WithFormatTag(WaveFile(1, 8000, 8, samples), 7), std::nullopt},
       {"empty", Bytes{}, std::nullopt},
   };
   for (const Case& c : cases) {

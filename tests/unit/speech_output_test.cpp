@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+#include <vector>
+
 #include "console_fixture.h"
+#include "runtime/speech/sound_log.h"
+#include "wave_files.h"
 
 namespace {
 
@@ -53,14 +59,24 @@ TEST_F(SpeechOutputTest, AVoiceThatCannotStartEndsTheProgramAfterEnter) {
   bool closed = false;
   Speech().voice.start = [] { return 2; };
   Speech().voice.close = [&] { closed = true; };
-  Type({platform::KeyName::Enter});
+  const std::string log = (directory_ / "sounds.log").string();
+  OpenSoundLog(log);
+  // Apart: the error beep drops keys typed ahead.
+  TypeApart({{platform::KeyName::Enter}});
   try {
     SpeechStart(3, "c:\\som");
     FAIL() << "the program went on";
   } catch (const ProgramEnded& ended) {
-    EXPECT_EQ(ended.exitCode, 0);
+    EXPECT_EQ(ended.exitCode, kVoiceStartExitCode);
   }
   EXPECT_TRUE(closed);
+  // Without a voice the error is heard from recordings: the beep, the two lines, the code, the name.
+  CloseSoundLog();
+  std::vector<std::string> heard;
+  std::ifstream in(log);
+  for (std::string line; std::getline(in, line);) heard.push_back(line);
+  EXPECT_EQ(heard, (std::vector<std::string>{"beep", "sound _ERRINIC", "words dois", "sound _BDVOZ",
+                                             "spell DIFONES2"}));
   EXPECT_EQ(Row(1), "Erro de inicializa\xE7\xE3o: 2");
   EXPECT_EQ(Row(2), "Banco de dados de voz: DIFONES2");
 }
@@ -75,7 +91,9 @@ TEST_F(SpeechOutputTest, FoldersEndWithABackslash) {
 TEST_F(SpeechOutputTest, NamedSoundsStartingWithUnderscoreLiveInTheLettersFolder) {
   SpeechStart(3, "c:\\som");
   std::filesystem::create_directories(directory_ / "root/kirvas/som/letras");
-  std::ofstream(directory_ / "root/kirvas/som/letras/_65.wav") << "RIFF";
+  const wavetest::Bytes wave = wavetest::WaveFile(1, 11025, 8, wavetest::Pattern(10));
+  std::ofstream(directory_ / "root/kirvas/som/letras/_65.wav", std::ios::binary)
+      .write(reinterpret_cast<const char*>(wave.data()), static_cast<std::streamsize>(wave.size()));
   EXPECT_TRUE(SoundExists("_65"));
   EXPECT_FALSE(SoundExists("_66"));
   EXPECT_FALSE(SoundExists("PZFIM"));

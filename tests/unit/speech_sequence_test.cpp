@@ -198,6 +198,25 @@ TEST_F(SpeechSequenceTest, TimesAndDatesAreSaidFromWordRecordings) {
   }
 }
 
+// A word recording that cannot be joined is missing: a gap, never an end of the program.
+TEST_F(SpeechSequenceTest, AWordRecordingThatCannotBeJoinedIsSkipped) {
+  const std::filesystem::path letters = directory_ / "root/kirvas/som/letras";
+  std::filesystem::remove(letters / "_mil.wav");
+  std::filesystem::create_directory(letters / "_mil.wav");
+  std::vector<uint8_t> sixteenBits(kWaveHeaderSize + 20, 7);
+  MakeWaveHeader(sixteenBits.data(), 20, 11025, 1, 16);
+  std::ofstream(letters / "_cento.wav", std::ios::binary)
+      .write(reinterpret_cast<const char*>(sixteenBits.data()),
+             static_cast<std::streamsize>(sixteenBits.size()));
+  std::filesystem::remove(letters / "_vinte.wav");
+  std::filesystem::create_symlink("/dev/zero", letters / "_vinte.wav");
+  SpeakWords("dois mil cento e um", false);
+  EXPECT_EQ(Heard(), (Sounds{"_dois", "_e", "_um"}));
+  heard_.clear();
+  SpeakWords("vinte e um", false);
+  EXPECT_EQ(Heard(), (Sounds{"_e", "_um"}));
+}
+
 TEST(NumberWords, SpellsNumbersInPortuguese) {
   struct Case {
     long long number;

@@ -4,6 +4,7 @@
 #include "engines/diphone/synthesizer.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <functional>
@@ -443,7 +444,7 @@ TEST_F(SynthesizerTest, ListingUnitsPlaysNothing) {
 TEST_F(SynthesizerTest, IndexRecordsOutsideTheDataAreMissingUnits) {
   Bytes index;
   for (const Bytes& record : {IndexRecord(2, "$A", 1000, 0), IndexRecord(3, "$BA", 500, 1501),
-                              IndexRecord(3, "$DA", 1000, 1000), IndexRecord(9, "$MAMAMAM", 10, 0)}) {
+                              IndexRecord(3, "$DA", 1000, 1000), IndexRecord(8, "$MAMAMAM", 10, 1995)}) {
     index.insert(index.end(), record.begin(), record.end());
   }
   index.insert(index.end(), 7, 'x');  // part of a record
@@ -454,7 +455,7 @@ TEST_F(SynthesizerTest, IndexRecordsOutsideTheDataAreMissingUnits) {
   Start();
 
   EXPECT_EQ(Units("ba"), (Names{"$BA?", "$B?", "$A"}));
-  EXPECT_EQ(Units("mamamaM"), (Names{"$MAMAMAM?"}));
+  EXPECT_EQ(Units("mamamaM"), (Names{"$MAMAMAM?"})) << "it runs past the end of the data";
   EXPECT_EQ(Units("da"), (Names{"$DA"}));
   DiphoneSpeak("dA", false);
   EXPECT_EQ(Heard(), (Names{"$DA:1000"})) << "a unit ending with the data file is read";
@@ -501,11 +502,67 @@ TEST_F(SynthesizerTest, StartReportsWhatIsMissing) {
       {"no data file", [this] { fs::remove(diphones_ / "DIFONES2.DIF"); }, kDiphoneVoiceMissing},
       {"no rules", [this] { fs::remove(diphones_ / "regras.rgr"); }, kDiphoneRulesMissing},
       {"no exceptions", [this] { fs::remove(diphones_ / "portug.exc"); }, kDiphoneRulesMissing},
+      // A damaged database is refused at the start rather than heard as noise or silence.
+      {"an empty index", [this] { WriteFile(diphones_ / "DIFONES2.IND", Bytes{}); }, kDiphoneVoiceMissing},
+      {"an index of random bytes",
+       [this] {
+         Bytes random(15 * 40);
+         for (std::size_t i = 0; i < random.size(); ++i)
+           random[i] = static_cast<uint8_t>((i * 7919 + 13) % 251);
+         WriteFile(diphones_ / "DIFONES2.IND", random);
+       },
+       kDiphoneVoiceMissing},
+      {"an index out of order",
+       [this] {
+         Bytes index = IndexRecord(3, "$DA", 10, 0);
+         Bytes first = IndexRecord(2, "$A", 10, 0);
+         index.insert(index.end(), first.begin(), first.end());
+         WriteFile(diphones_ / "DIFONES2.IND", index);
+       },
+       kDiphoneVoiceMissing},
+      {"a name longer than eight characters",
+       [this] { WriteFile(diphones_ / "DIFONES2.IND", IndexRecord(9, "$MAMAMAMA", 10, 0)); },
+       kDiphoneVoiceMissing},
+      {"an empty data file", [this] { WriteFile(diphones_ / "DIFONES2.DIF", Bytes{}); },
+       kDiphoneVoiceMissing},
+      // Reading these fails or never ends: each is a missing file, never an exception or a hang.
+      {"a folder as the index",
+       [this] {
+         fs::remove(diphones_ / "DIFONES2.IND");
+         fs::create_directory(diphones_ / "DIFONES2.IND");
+       },
+       kDiphoneVoiceMissing},
+      {"a folder as the data file",
+       [this] {
+         fs::remove(diphones_ / "DIFONES2.DIF");
+         fs::create_directory(diphones_ / "DIFONES2.DIF");
+       },
+       kDiphoneVoiceMissing},
+      {"an endless index",
+       [this] {
+         fs::remove(diphones_ / "DIFONES2.IND");
+         fs::create_symlink("/dev/zero", diphones_ / "DIFONES2.IND");
+       },
+       kDiphoneVoiceMissing},
+      {"a pipe as the rules",
+       [this] {
+         fs::remove(diphones_ / "regras.rgr");
+         ASSERT_EQ(mkfifo((diphones_ / "regras.rgr").c_str(), 0600), 0);
+       },
+       kDiphoneRulesMissing},
+      {"endless exceptions",
+       [this] {
+         fs::remove(diphones_ / "portug.exc");
+         fs::create_symlink("/dev/zero", diphones_ / "portug.exc");
+       },
+       kDiphoneRulesMissing},
   };
   for (const Case& c : cases) {
     DiphoneClose();
     SetDiphoneVoice("");
     WriteConfig("");
+    for (const char* name : {"DIFONES2.IND", "DIFONES2.DIF", "regras.rgr", "portug.exc"})
+      fs::remove_all(diphones_ / name);
     InstallVoice();
     c.prepare();
     blocks_.clear();

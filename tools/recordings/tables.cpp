@@ -366,6 +366,8 @@ constexpr NamedSound kNamedSounds[] = {
     {"_FALACI", "eco ligado"},
     {"_FALDLG", "eco desligado"},
     {"_VELOC", "velocidade, de um a cinco"},
+    {"_ERRINIC", "erro de inicialização"},
+    {"_BDVOZ", "banco de dados de voz"},
 };
 
 constexpr DialKey kDialKeys[] = {

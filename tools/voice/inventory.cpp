@@ -18,6 +18,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr std::string_view kPlaceholderUnit = "~";
+
 constexpr std::string_view kProbeVoice = "DIFONES2";
 
 bool IsWordCharacter(char c) {
@@ -83,6 +85,8 @@ class Probe {
   int Start(const std::set<std::string>& names, std::string& error) {
     DiphoneClose();
     std::vector<Unit> units;
+    // A database needs one unit at least; this name is one the synthesizer never asks for.
+    if (names.empty()) units.push_back({std::string(kPlaceholderUnit), {128}});
     for (const std::string& name : names) units.push_back({name, {128}});
     std::optional<Database> database = BuildDatabase(std::move(units), error);
     if (!database) return kDiphoneVoiceMissing;
