@@ -6,6 +6,7 @@
 #include "app/main/version.h"
 #include "app/messages/catalogue.h"
 #include "app/play/play_puzzle.h"
+#include "platform/message_loop.h"
 #include "runtime/config/config.h"
 #include "runtime/console/text_console.h"
 #include "runtime/menus/menu.h"
@@ -17,6 +18,7 @@ constexpr uint8_t kEscape = 27;
 constexpr uint8_t kBlue = 1;
 constexpr uint8_t kBlack = 0;
 constexpr uint8_t kRed = 4;
+constexpr int64_t kFarewellMs = 2000;
 
 }  // namespace
 
@@ -73,8 +75,11 @@ uint8_t ArrowMainMenu() {
 
 void ShutDown() {
   MoveCursor(1, 25);
+  // The window closes two seconds after the farewell starts, or when it ends if it lasts longer.
+  const int64_t started = platform::NowMs();
   SayMessage("PZFIM", 0);
-  Pause(2000);
+  const int64_t spoken = platform::NowMs() - started;
+  if (spoken < kFarewellMs) Pause(static_cast<int>(kFarewellMs - spoken));
   WaitForSilence();
   EndProgram();
 }

@@ -278,7 +278,7 @@ void Browse(bool across) {
                       word[j]);
     }
     RedrawBoard();
-    if (IsSolved()) PlaySoundSync(kChime);
+    if (IsSolved()) PlaySystemSound(kChime);
   }
 }
 

@@ -8,6 +8,7 @@
 #include "app/messages/catalogue.h"
 #include "app/puzzle/puzzle.h"
 #include "runtime/console/text_console.h"
+#include "runtime/speech/sound_log.h"
 #include "runtime/speech/speech_output.h"
 
 namespace {
@@ -231,8 +232,12 @@ void SpeakCell(int col, int row) {
   }
 }
 
+// The column is heard as the letter's name: read as a word, a lone "E" or "O" would sound as
+// "i" or "u", the same as columns I and U.
 void SpeakPosition(int col, int row) {
-  Speak(std::string(1, static_cast<char>('@' + col)) + std::to_string(row));
+  SpeechCall call("position", std::string(1, static_cast<char>('@' + col)) + std::to_string(row));
+  SpeakLetter(static_cast<uint8_t>('@' + col));
+  if (!KeyWaiting()) Speak(std::to_string(row));
 }
 
 void MoveCell(int dc, int dr) {

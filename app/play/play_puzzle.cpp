@@ -78,7 +78,8 @@ void ListWrongWords(const TClueTable& clues, bool across) {
         if (cell != puzzle.Solution.Cell(c, r)) wrong = true;
       }
       if (!wrong) continue;
-      WriteAndSpeak(CellName(col, row) + " ");
+      ConsoleWrite(CellName(col, row) + " ");
+      SpeakPosition(col, row);
       named = true;
     }
   }
@@ -376,7 +377,7 @@ void Celebrate() {
     ConsoleWriteLine("Parabéns"_cp);
   }
   WriteLineEnds(1);
-  PlaySoundSync(kWinSound);
+  PlaySystemSound(kWinSound);
   SayMessage("PZPARABE", 1);
   SpeakPlayTime();
   WriteLineEnds(1);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <random>
@@ -26,6 +27,10 @@ constexpr std::size_t kSilenceBlock = 100;
 constexpr std::size_t kNoiseSamples = 300;
 constexpr int kLowestNoise = 88;
 constexpr int kHighestNoise = 167;
+// How far back from a cut a crossing of the middle level is looked for (about a voiced period),
+// and the fade used where there is none.
+constexpr std::size_t kCrossingSearch = 64;
+constexpr std::size_t kFadeSamples = 32;
 
 constexpr std::size_t kIndexRecordSize = 15;
 // Far beyond any voice (offsets are 32 bits), small enough that a wrong file cannot fill memory.
@@ -145,13 +150,37 @@ bool MakeRoom(std::size_t count) {
 }
 
 // Appends up to `count` samples read from where `from` stands; a failed read appends what came.
-void AppendRead(std::FILE* from, std::size_t count) {
+// Answers how many were appended.
+std::size_t AppendRead(std::FILE* from, std::size_t count) {
   count = std::min(count, kLongestUnitSound);
-  if (!MakeRoom(count)) return;
+  if (!MakeRoom(count)) return 0;
   std::vector<uint8_t>& buffer = State().buffer;
   std::size_t at = buffer.size();
   buffer.resize(at + count);
   buffer.resize(at + std::fread(buffer.data() + at, 1, count, from));
+  return buffer.size() - at;
+}
+
+// A unit cut short would end wherever the cut falls, a step the ear hears as a click: it ends
+// instead where its wave crosses the middle level, or fades there when no crossing is near.
+void EndOnTheMiddleLevel(std::size_t appended) {
+  std::vector<uint8_t>& buffer = State().buffer;
+  const std::size_t first = buffer.size() - appended;
+  auto level = [&buffer](std::size_t at) { return int{buffer[at]} - int{kSilenceLevel}; };
+  for (std::size_t end = buffer.size(); end >= first + 2 && buffer.size() - end < kCrossingSearch; --end) {
+    int before = level(end - 2);
+    int last = level(end - 1);
+    if (last == 0 || (before < 0) != (last < 0)) {
+      buffer.resize(std::abs(before) < std::abs(last) ? end - 1 : end);
+      return;
+    }
+  }
+  const std::size_t fade = std::min(kFadeSamples, appended);
+  for (std::size_t k = 0; k < fade; ++k) {
+    std::size_t at = buffer.size() - fade + k;
+    int scaled = level(at) * static_cast<int>(fade - k) / static_cast<int>(fade + 1);
+    buffer[at] = static_cast<uint8_t>(int{kSilenceLevel} + scaled);
+  }
 }
 
 void AppendSilence(int samples) {
@@ -211,8 +240,9 @@ bool PlayUnit(std::string_view unit, int mode, double factor) {
   length = std::clamp<int64_t>(length, 0, record->length);
   auto count = static_cast<std::size_t>(std::trunc(static_cast<double>(length) * factor));
   if (count == 0) return true;
-  if (fseeko(s.data.get(), static_cast<off_t>(record->offset), SEEK_SET) == 0)
-    AppendRead(s.data.get(), count);
+  if (fseeko(s.data.get(), static_cast<off_t>(record->offset), SEEK_SET) != 0) return true;
+  std::size_t appended = AppendRead(s.data.get(), count);
+  if (count < record->length && appended > 0) EndOnTheMiddleLevel(appended);
   return true;
 }
 

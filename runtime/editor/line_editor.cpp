@@ -441,7 +441,8 @@ class Editor {
     if (key == 27 || key == 13) return;
     std::string folder = Speech().soundFolder;
     SpeechEnd();
-    SpeechStart(key - 48, folder);
+    // Any other key than 1 to 5 falls back to the configured level, as at the start.
+    SpeechStart(key >= '1' && key <= '5' ? key - '0' : 0, folder);
   }
 
   bool HasSelection() const { return anchor_ != 0 && selectionEnd_ != 0 && anchor_ != selectionEnd_; }

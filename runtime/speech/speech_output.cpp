@@ -290,6 +290,12 @@ void PlayMessageSound(std::string_view name) {
 // A recording that cannot be played counts as missing, so the voice says its text instead.
 bool SoundExists(std::string_view name) { return WaveFilePlayable(SoundPath(name)); }
 
+void PlaySystemSound(std::string_view path) {
+  std::string_view name = path.substr(path.find_last_of("\\/") + 1);
+  SpeechCall call("sound", name.substr(0, name.rfind('.')));
+  PlaySoundSync(path);
+}
+
 void PlayWaveImage(const std::vector<uint8_t>& image) {
   WaitBeforeNext();
   PlayImage(image.data(), image.size());

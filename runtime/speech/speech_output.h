@@ -30,6 +30,9 @@ void SpellText(std::string_view text);
 // A named sound: the folder of recorded messages, or the letters folder for "_" names.
 void PlayMessageSound(std::string_view name);
 bool SoundExists(std::string_view name);
+// A sound of the desktop (a program path such as "\\windows\\media\\tada.wav") played to its end
+// whatever the keys, heard in the sound log by its name ("sound tada").
+void PlaySystemSound(std::string_view path);
 // Plays a WAVE image and waits until it ends or a key cuts it.
 void PlayWaveImage(const std::vector<uint8_t>& image);
 // Whether sound is still playing; a waiting key stops it and answers false.

@@ -98,7 +98,7 @@ TEST_F(PlayTest, AWholeGameFromTheFolderMenuToTheWin) {
   EXPECT_TRUE(HeardInOrder(result, {"speak Dica para esta posição: ", "letter 83", "click",
                                     "speak Dica para esta posição: ", "letter 79"}));
   // 23 keys 5 s apart, then the recordings and the win sound: 115 s + 4 s.
-  std::vector<std::string> win = {"letter 100", "sound PZDIAGJG", "sound PZPARABE"};
+  std::vector<std::string> win = {"letter 100", "sound PZDIAGJG", "sound tada", "sound PZPARABE"};
   for (const std::string& line : PlayTime("1", "59")) win.push_back(line);
   win.insert(win.end(), {"speak Número de dicas utilizadas: ", "speak 2", "speak Aperte enter..."});
   EXPECT_TRUE(HeardInOrder(result, win));
@@ -182,12 +182,12 @@ TEST_F(PlayTest, InvalidKeysClearingGivingUpAndWalkingTheSolution) {
   for (const std::string& line : PlayTime("1", "30")) time.push_back(line);
   EXPECT_TRUE(HeardInOrder(result, time));
   // The answered word is gone.
-  EXPECT_TRUE(HeardInOrder(result, {"speak Você está em ", "speak A1", "click"}));
+  EXPECT_TRUE(HeardInOrder(result, {"speak Você está em ", "position A1", "click"}));
   // The solution on the board; its unfilled cell D1 is a separator.
   EXPECT_TRUE(HeardInOrder(
       result, {"speak Ver a solução encerrará o jogo.", "speak Tem certeza que quer ver a solução?",
                "letter 83", "speak Jogo cancelado", "speak Pode ver a solução, use as setas."}));
-  EXPECT_TRUE(HeardInOrder(result, {"speak A1", "letter 83", "letter 79", "letter 76", "beep", "beep"}));
+  EXPECT_TRUE(HeardInOrder(result, {"position A1", "letter 83", "letter 79", "letter 76", "beep", "beep"}));
   EXPECT_EQ(Row(result, 4).substr(0, 12), " 1 S O L   1");
   EXPECT_EQ(Row(result, 5).substr(0, 12), " 2 A S A   2");
   EXPECT_EQ(Row(result, 6).substr(0, 12), " 3 L A R   3");
@@ -202,11 +202,11 @@ TEST_F(PlayTest, ADiagnosisNamesTheCluesOfTheWrongWords) {
   // Untouched, every word with a clue is wrong.
   EXPECT_TRUE(HeardInOrder(
       result,
-      {"speak Diagnóstico do jogo", "speak Posições com erros", "speak Horizontais", "speak A1 ", "speak A2 ",
-       "speak A3 ", "speak Verticais", "speak A1 ", "speak B1 ", "speak C1 ", "speak Qual opção? "}));
+      {"speak Diagnóstico do jogo", "speak Posições com erros", "speak Horizontais", "position A1", "position A2",
+       "position A3", "speak Verticais", "position A1", "position B1", "position C1", "speak Qual opção? "}));
   // One wrong letter at B2: its horizontal word A2 and its vertical word B1.
-  EXPECT_TRUE(HeardInOrder(result, {"speak Posições com erros", "speak Horizontais", "speak A2 ",
-                                    "speak Verticais", "speak B1 ", "speak Qual opção? "}));
+  EXPECT_TRUE(HeardInOrder(result, {"speak Posições com erros", "speak Horizontais", "position A2",
+                                    "speak Verticais", "position B1", "speak Qual opção? "}));
 }
 
 // A 4-letter word for the answer field; C1 lies in the middle of it.
@@ -227,13 +227,13 @@ TEST(Walk, EveryCellIsHeardAndCtrlArrowsReadTheWords) {
       "<Down> <C-Right> <C-Left>");
   EXPECT_EQ(result.exitCode, 3) << result.errorOutput;
   EXPECT_TRUE(HeardInOrder(
-      result, {"speak Navegando, F1 ajuda", "speak Você está em ", "speak A1", "click",
+      result, {"speak Navegando, F1 ajuda", "speak Você está em ", "position A1", "click",
                // End, then Right on the last column: three beeps and the cell again.
                "click", "beep", "beep", "beep", "click",
                // Down onto a separator, Left onto an empty cell.
                "beep", "beep", "click",
                // Enter: the position, the cell, both words, the cell again.
-               "speak C2", "click", "speak Horizontal", "click", "speak 1 caracteres", "beep",
+               "position C2", "click", "speak Horizontal", "click", "speak 1 caracteres", "beep",
                "speak Vertical", "speak Astro", "click", "speak 3 caracteres", "beep", "click",
                // Ctrl+Left in the middle of an empty word: clue and length, not
                // spelled, and the cell moves to its first letter.

@@ -35,7 +35,7 @@ const KeyEvent kDown = Key(KeyName::Down);
 const Rows kSolution = {"CASA*", "A*MAR", "SOL"};
 
 Sounds Opening(const std::string& position) {
-  return {"speak Navegando, F1 ajuda", "speak Você está em ", "speak " + position};
+  return {"speak Navegando, F1 ajuda", "speak Você está em ", "position " + position};
 }
 
 struct WalkCase {
@@ -185,7 +185,7 @@ TEST_F(BoardNavigationTest, PositionAndWordsAreRead) {
        1,
        false,
        {kEnter, kEsc},
-       {"beep", "beep", "speak E1", "beep", "beep", "beep", "beep"},
+       {"beep", "beep", "position E1", "beep", "beep", "beep", "beep"},
        5,
        1,
        {},
@@ -196,7 +196,7 @@ TEST_F(BoardNavigationTest, PositionAndWordsAreRead) {
        1,
        false,
        {kEnter, kEsc},
-       {"click", "speak C1", "click", "speak Horizontal", "speak Moradia", "click", "speak 4 caracteres",
+       {"click", "position C1", "click", "speak Horizontal", "speak Moradia", "click", "speak 4 caracteres",
         "spell CA.A", "beep", "speak Vertical", "speak Metal", "click", "speak 3 caracteres", "beep",
         "click"},
        3,
@@ -209,7 +209,7 @@ TEST_F(BoardNavigationTest, PositionAndWordsAreRead) {
        3,
        false,
        {Key(KeyName::F5), Ctrl('l'), kEsc},
-       {"click", "speak B3", "click", "speak B3", "click"},
+       {"click", "position B3", "click", "position B3", "click"},
        2,
        3,
        {},

@@ -484,7 +484,12 @@ TEST_F(LineEditTest, CtrlF4RestartsSpeechAtTheLevelTyped) {
       {"a digit picks the level", Ch('2'), "letter 50", 2, 1},
       {"escape keeps the speech", Key(KeyName::Escape), "letter 27", 3, 0},
       {"enter keeps the speech", kEnter, "letter 13", 3, 0},
+      // No level 6, 0 or x exists: such a key restarts at the configured level (here 4).
+      {"a digit past the levels", Ch('6'), "letter 54", 4, 1},
+      {"zero", Ch('0'), "letter 48", 4, 1},
+      {"a letter", Ch('x'), "letter 120", 4, 1},
   };
+  WriteConfig("[TRADUTOR]\nVELOCIDADE=4\n");
   for (const SpeedCase& c : cases) {
     SCOPED_TRACE(c.what);
     ForgetHeard();

@@ -156,12 +156,12 @@ TEST_F(PlayPuzzleTest, TheDiagnosisNamesTheClueCellOfEveryWrongWord) {
   const Case cases[] = {
       {"untouched",
        {"...*", "...*", "...*"},
-       {"speak A1 ", "speak A2 ", "speak A3 "},
-       {"speak A1 ", "speak B1 ", "speak C1 "}},
-      {"one wrong letter", {"SOL*", "AXA*", "LAR*"}, {"speak A2 "}, {"speak B1 "}},
-      {"one empty cell", {"SOL*", "ASA*", "LA.*"}, {"speak A3 "}, {"speak C1 "}},
+       {"position A1", "position A2", "position A3"},
+       {"position A1", "position B1", "position C1"}},
+      {"one wrong letter", {"SOL*", "AXA*", "LAR*"}, {"position A2"}, {"position B1"}},
+      {"one empty cell", {"SOL*", "ASA*", "LA.*"}, {"position A3"}, {"position C1"}},
       // Lower case is not the solution's letter.
-      {"exact comparison", {"SOL*", "ASA*", "lAR*"}, {"speak A3 "}, {"speak A1 "}},
+      {"exact comparison", {"SOL*", "ASA*", "lAR*"}, {"position A3"}, {"position A1"}},
       // A word ends at a separator on the player's grid: what lies beyond it is not its own.
       {"walls", {"SO*X", "ASA*", "LAR*"}, {"speak Todas perfeitas"}, {"speak Todas perfeitas"}},
   };
@@ -183,7 +183,7 @@ TEST_F(PlayPuzzleTest, TheDiagnosisSaysAllIsWellForADirectionWithoutErrors) {
   SetBoard({"SOL*", "ASA*", "LA.*"});
   Diagnose();
   EXPECT_EQ(HeardFrom("speak Horizontais"),
-            (Sounds{"speak Horizontais", "speak A3 ", "speak Verticais", "speak Todas perfeitas"}));
+            (Sounds{"speak Horizontais", "position A3", "speak Verticais", "speak Todas perfeitas"}));
 }
 
 TEST_F(PlayPuzzleTest, TheOptionMenuAnswersTheKeyOfEachOption) {

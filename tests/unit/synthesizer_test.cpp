@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 
@@ -174,13 +175,30 @@ class SynthesizerTest : public ConsoleTest {
     return samples;
   }
 
-  // What was played, as runs of "name:samples".
+  // What was played, as runs of "name:samples". A unit cut short fades towards the middle
+  // level: the fade counts with its run.
   Names Heard() const {
     Names heard;
     Bytes samples = Played();
+    // A fade is two or more samples in a row, each nearer the middle than the one before; a
+    // single step is the start of the next unit.
+    auto closer = [&samples](std::size_t at) {
+      return at < samples.size() && samples[at] != 128 && (samples[at] < 128) == (samples[at - 1] < 128) &&
+             std::abs(int{samples[at]} - 128) < std::abs(int{samples[at - 1]} - 128);
+    };
     for (std::size_t at = 0; at < samples.size();) {
       std::size_t end = at;
       while (end < samples.size() && samples[end] == samples[at]) ++end;
+      std::size_t fade = 0;
+      while (samples[at] != 128 && closer(end + fade)) ++fade;
+      if (fade >= 2) {
+        end += fade;
+        // The block's last sample repeats the one before it (see Played).
+        if (end < samples.size() && samples[end] == samples[end - 1] &&
+            (end + 1 == samples.size() || samples[end + 1] != samples[end])) {
+          ++end;
+        }
+      }
       uint8_t value = samples[at];
       std::string name = value == 128 ? "silence" : names_.count(value) ? names_.at(value) : "noise";
       heard.push_back(name + ":" + std::to_string(end - at));
@@ -256,6 +274,50 @@ TEST_F(SynthesizerTest, UnstressedUnitsAreCutDownToTheFloor) {
     DiphoneSetTiming(c.cut, c.floor, 100);
     DiphoneSpeak(c.text, false);
     EXPECT_EQ(Heard(), c.heard) << c.text << " cut " << c.cut << " floor " << c.floor;
+  }
+}
+
+// A unit cut short ends on the middle level: at a crossing of its wave when one is near the cut,
+// else faded, so the join to the next unit is no larger a step than the wave's own.
+TEST_F(SynthesizerTest, AUnitCutShortEndsWithoutAClick) {
+  constexpr double kPi = 3.14159265358979;
+  Bytes sine(1000);
+  for (std::size_t i = 0; i < sine.size(); ++i)
+    sine[i] = static_cast<uint8_t>(128 + std::lround(100 * std::sin(2 * kPi * i / 90.0)));
+  Bytes steady(1000, 228);
+  Bytes index;
+  for (const Bytes& record : {IndexRecord(3, "$DA", 1000, 0), IndexRecord(3, "$TA", 1000, 1000)})
+    index.insert(index.end(), record.begin(), record.end());
+  Bytes data = sine;
+  data.insert(data.end(), steady.begin(), steady.end());
+  WriteFile(diphones_ / "DIFONES2.IND", index);
+  WriteFile(diphones_ / "DIFONES2.DIF", data);
+  Start();
+  // The largest step between neighbouring samples of the sine.
+  const int waveStep = static_cast<int>(std::lround(100 * 2 * kPi / 90.0)) + 1;
+  struct Case {
+    const char* text;
+    int cut;
+  };
+  // 1000 - 378 = 622 samples end near the sine's trough, where it does not cross for 40 samples;
+  // the steady unit never crosses and is faded.
+  const Case cases[] = {{"da", 378}, {"da", 400}, {"da", 955}, {"ta", 400}, {"ta", 900}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " cut " + std::to_string(c.cut));
+    blocks_.clear();
+    DiphoneSetTiming(c.cut, 0, 100);
+    DiphoneSpeak(c.text, false);
+    Bytes samples = Played();
+    ASSERT_FALSE(samples.empty());
+    // The wave output pads the block with silence after the unit: that is the join.
+    std::size_t last = samples.size() - 1;
+    while (last > 0 && samples[last] == 128) --last;
+    EXPECT_LE(std::abs(int{samples[last]} - 128), waveStep);
+    for (std::size_t i = last - 40; i <= last; ++i) {
+      EXPECT_LE(std::abs(int{samples[i]} - int{samples[i - 1]}), waveStep) << "sample " << i;
+    }
+    EXPECT_GE(static_cast<int>(last) + 1, 1000 - c.cut - 64)
+        << "a unit is shortened by no more than a period";
   }
 }
 
