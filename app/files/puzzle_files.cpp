@@ -1,10 +1,12 @@
 #include "app/files/puzzle_files.h"
 
 #include <algorithm>
-#include <fstream>
+#include <filesystem>
 
+#include "app/board/board_display.h"
 #include "app/messages/catalogue.h"
 #include "platform/directory_search.h"
+#include "platform/file_reading.h"
 #include "platform/file_saving.h"
 #include "platform/paths.h"
 #include "runtime/chooser/file_chooser.h"
@@ -19,21 +21,7 @@ constexpr uint8_t kRed = 4;
 
 std::optional<std::string> ReadWholeFile(std::string_view path) {
   if (path.empty()) return std::nullopt;
-  std::ifstream in(platform::NativePath(path), std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string bytes;
-  char buffer[65536];
-  // Enough of an oversized file to tell that it is one.
-  while (bytes.size() <= kLargestPuzzleFile && (in.read(buffer, sizeof buffer) || in.gcount() > 0)) {
-    bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
-  }
-  if (in.bad()) return std::nullopt;
-  return bytes;
-}
-
-void WaitForEnter() {
-  char line[256];
-  ConsoleReadLine(line, sizeof line);
+  return platform::ReadRegularFile(platform::NativePath(path), kLargestPuzzleFile);
 }
 
 void SetPuzzleTitle(std::string_view path) { SetTitle("Quadrilo " + std::string(path)); }
@@ -44,6 +32,22 @@ platform::SaveResult SaveSaying(std::string_view path, const std::string& conten
   if (result == platform::SaveResult::CannotCreate) SayMessage("PZNAOGRV", 2);
   if (result == platform::SaveResult::WriteFailed) SayMessage("PZERRGRV", 2);
   return result;
+}
+
+bool FitsPuzzle(const SavedGameText& game) {
+  const TPuzzle& puzzle = Puzzle();
+  if (game.Height != puzzle.Height) return false;
+  for (int row = 1; row <= puzzle.Height; ++row) {
+    if (game.Board.Row(row).size() != puzzle.Solution.Row(row).size()) return false;
+  }
+  return true;
+}
+
+// Where DIRMODELOS lies inside the games root, the models are no games folder to play.
+bool IsModelsFolder(std::string_view gamesRoot, std::string_view name) {
+  std::error_code error;
+  return std::filesystem::equivalent(platform::NativePath(std::string(gamesRoot) + "\\" + std::string(name)),
+                                     platform::NativePath(ModelsFolder()), error);
 }
 
 bool EndsWithPzl(std::string_view name) {
@@ -78,18 +82,18 @@ bool LoadPuzzle(std::string_view path) {
   return true;
 }
 
-void SavePuzzle(std::string& path) {
+bool SavePuzzle(std::string& path) {
   TPuzzle& puzzle = Puzzle();
   for (;;) {
     ClearWindow();
     if (path.empty()) {
-      if (!ChooseGameFolder(puzzle.GameFolder)) return;
+      if (!ChooseGameFolder(puzzle.GameFolder)) return false;
       platform::SetCurrentDirectory(puzzle.GameFolder);
       SayMessage("PZINFNOM", 1);
       std::string name = ChooseFile(10, "*.pzl");
       if (name.empty()) {
         SayMessage("PZDESIST", 1);
-        return;
+        return false;
       }
       if (!EndsWithPzl(name)) name += ".pzl";
       path = name;
@@ -106,10 +110,10 @@ void SavePuzzle(std::string& path) {
     }
     SayMessage("PZGRAVAN", 0);
     WriteLineAndSpeak(path);
-    if (SaveSaying(path, FormatPuzzle(puzzle)) != platform::SaveResult::Saved) return;
+    if (SaveSaying(path, FormatPuzzle(puzzle)) != platform::SaveResult::Saved) return false;
     puzzle.Modified = false;
     SetPuzzleTitle(path);
-    return;
+    return true;
   }
 }
 
@@ -124,6 +128,12 @@ bool LoadSavedGame(std::string_view path) {
     FileErrorPause(text.errorKey);
     return false;
   }
+  // A board of another shape belongs to another puzzle: taking it would judge the game on
+  // part of the board.
+  if (!FitsPuzzle(text)) {
+    FileErrorPause("PZERRARQ");
+    return false;
+  }
   SavedGame() = text.header;
   TPuzzle& puzzle = Puzzle();
   puzzle.Board = text.Board;
@@ -133,13 +143,15 @@ bool LoadSavedGame(std::string_view path) {
   return true;
 }
 
-void StoreSavedGame(std::string_view path) {
+bool StoreSavedGame(std::string_view path) {
   ClearWindow();
   SayMessage("PZGRSTAT", 0);
   std::string file = SiblingName("JOG", path);
   WriteLineAndSpeak(file);
-  if (SaveSaying(file, FormatSavedGame(SavedGame(), Puzzle())) == platform::SaveResult::CannotCreate) return;
+  platform::SaveResult result = SaveSaying(file, FormatSavedGame(SavedGame(), Puzzle()));
+  if (result == platform::SaveResult::CannotCreate) return false;
   SetPuzzleTitle(path);
+  return result == platform::SaveResult::Saved;
 }
 
 std::string SiblingName(std::string_view ext, std::string_view path) {
@@ -151,7 +163,19 @@ int CountPuzzles() {
   return entries ? static_cast<int>(entries->size()) : 0;
 }
 
-void ScanGameFolders() {
+bool SayPuzzleCount() {
+  int count = CountPuzzles();
+  WriteLineEnds(1);
+  SayMessage("PZDISPON", 0);
+  WriteLineAndSpeak(std::to_string(count));
+  WriteLineEnds(1);
+  if (count > 0) return true;
+  Pause(1000);
+  DrawHeader();
+  return false;
+}
+
+void ScanGameFolders(bool offerModels) {
   TPuzzle& puzzle = Puzzle();
   puzzle.GamesRoot = ConfigRead("QUADRILZ", "DIRPASTAS");
   puzzle.FolderList.clear();
@@ -166,11 +190,16 @@ void ScanGameFolders() {
   // The file system lists folders in no useful order; the menu shows them alphabetically.
   std::stable_sort(entries->begin(), entries->end(),
                    [](const auto& a, const auto& b) { return NameSortKey(a.name) < NameSortKey(b.name); });
-  for (const platform::DirectoryEntry& entry : *entries) puzzle.FolderList.push_back(entry.name);
+  for (const platform::DirectoryEntry& entry : *entries) {
+    // Hidden folders hold no games.
+    if (entry.name.front() == '.') continue;
+    if (!offerModels && IsModelsFolder(puzzle.GamesRoot, entry.name)) continue;
+    puzzle.FolderList.push_back(entry.name);
+  }
 }
 
-bool ChooseGameFolder(std::string& path) {
-  ScanGameFolders();
+bool ChooseGameFolder(std::string& path, bool offerModels) {
+  ScanGameFolders(offerModels);
   const TPuzzle& puzzle = Puzzle();
   FlushKeys();
   ConsoleWrite("\r\n");
@@ -189,6 +218,20 @@ bool ChooseGameFolder(std::string& path) {
   path.clear();
   SayMessage("PZDESIST", 1);
   return false;
+}
+
+bool EnterGameFolder(bool offerModels) {
+  TPuzzle& puzzle = Puzzle();
+  if (!ChooseGameFolder(puzzle.GameFolder, offerModels)) return false;
+  if (platform::SetCurrentDirectory(puzzle.GameFolder)) return true;
+  SayMessage("PZDIRNAO", 2);
+  WriteLineAndSpeak(puzzle.GameFolder);
+  return false;
+}
+
+std::string ModelsFolder() {
+  std::string folder = ConfigRead("QUADRILO", "DIRMODELOS");
+  return folder.empty() ? "c:\\kirvas\\cruzadas\\modelos" : folder;
 }
 
 void FileErrorPause(std::string_view key) {

@@ -34,7 +34,8 @@ std::string ReadAll(const std::string& path) {
 SessionSandbox::SessionSandbox() {
   std::string pattern = (std::filesystem::temp_directory_path() / "quadrilo-e2e-XXXXXX").string();
   directory_ = mkdtemp(pattern.data());
-  std::filesystem::create_directories(directory_ + "/root");
+  // The games root an installation has, so that start-up finds it.
+  std::filesystem::create_directories(directory_ + "/root/kirvas/cruzadas");
   std::filesystem::create_directories(directory_ + "/system");
   std::filesystem::create_directories(directory_ + "/work");
   // The built-in voice with the real rules and an empty database: whatever it is asked to
