@@ -7,9 +7,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -53,40 +50,9 @@ std::string Silence(int milliseconds) {
          "data" + Le32(static_cast<uint32_t>(data.size())) + data;
 }
 
-std::string ReadDataFile(const SessionSandbox& sandbox, const std::string& relativePath) {
-  std::ifstream in(sandbox.directory() + "/root/" + relativePath, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// `expected` appears in the sound log as consecutive lines.
-::testing::AssertionResult HeardInOrder(const SessionResult& result,
-                                        const std::vector<std::string>& expected) {
-  if (std::search(result.soundLog.begin(), result.soundLog.end(), expected.begin(), expected.end()) !=
-      result.soundLog.end()) {
-    return ::testing::AssertionSuccess();
-  }
-  ::testing::AssertionResult failure = ::testing::AssertionFailure();
-  failure << "not heard in a row:";
-  for (const std::string& line : expected) failure << "\n  " << line;
-  failure << "\nsound log:";
-  for (const std::string& line : result.soundLog) failure << "\n  " << line;
-  return failure;
-}
-
 std::vector<std::string> PlayTime(const std::string& minutes, const std::string& seconds) {
   return {"speak Tempo de jogo: ", "speak " + minutes, "speak  minutos ", "speak " + seconds,
           "speak  segundos"};
-}
-
-// The panel's text on a screen row: what stands from column 36 on.
-std::string Panel(const SessionResult& result, int row) {
-  std::string text = Row(result, row);
-  std::size_t at = 0;
-  for (int cell = 1; cell < 36 && at < text.size(); ++cell) {
-    ++at;
-    while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
-  }
-  return text.substr(std::min(at, text.size()));
 }
 
 class PlayTest : public ::testing::Test {

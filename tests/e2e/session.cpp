@@ -5,9 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 extern char** environ;
@@ -122,4 +124,32 @@ SessionResult SessionSandbox::Run(const std::string& keyScript,
 
 std::string Row(const SessionResult& result, int row) {
   return row >= 0 && static_cast<std::size_t>(row) < result.screen.size() ? result.screen[row] : "";
+}
+
+std::string Panel(const SessionResult& result, int row) {
+  std::string text = Row(result, row);
+  std::size_t at = 0;
+  for (int cell = 1; cell < 36 && at < text.size(); ++cell) {
+    ++at;
+    while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
+  }
+  return text.substr(std::min(at, text.size()));
+}
+
+std::string ReadDataFile(const SessionSandbox& sandbox, const std::string& relativePath) {
+  std::ifstream in(sandbox.directory() + "/root/" + relativePath, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+::testing::AssertionResult HeardInOrder(const SessionResult& result, const std::vector<std::string>& expected) {
+  if (std::search(result.soundLog.begin(), result.soundLog.end(), expected.begin(), expected.end()) !=
+      result.soundLog.end()) {
+    return ::testing::AssertionSuccess();
+  }
+  ::testing::AssertionResult failure = ::testing::AssertionFailure();
+  failure << "not heard in a row:";
+  for (const std::string& line : expected) failure << "\n  " << line;
+  failure << "\nsound log:";
+  for (const std::string& line : result.soundLog) failure << "\n  " << line;
+  return failure;
 }
