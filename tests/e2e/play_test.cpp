@@ -257,3 +257,63 @@ TEST(AnswerField, TypingOverClearingRestoringAcceptingAndGivingUp) {
 }
 
 }  // namespace
+
+namespace {
+
+const std::string kBlankGrid =
+    "Modelo\r\nTeste\r\nAna\r\n1/2/2020\r\n\r\n"
+    "...\r\n"
+    ".*.\r\n"
+    "...\r\n";
+
+TEST(ChoosingAPuzzle, ModelsAndHiddenFoldersAreNoGamesAndAGridWithoutLettersIsRefused) {
+  SessionSandbox sandbox;
+  sandbox.WriteDataFile("kirvas/cruzadas/modelos/grade.pzl", kBlankGrid);
+  sandbox.WriteDataFile("kirvas/cruzadas/.ocultos/mar.pzl", kPuzzle);
+  sandbox.WriteDataFile("kirvas/cruzadas/vazios/grade.pzl", kBlankGrid);
+  // The only folder offered for play is "vazios"; editing offers the models too.
+  SessionResult result = sandbox.Run("j <Enter> grade.pzl <Enter> <Enter> e <Down>");
+  EXPECT_EQ(result.exitCode, 3) << result.errorOutput;
+  EXPECT_TRUE(HeardInOrder(result, {"speak Escolha uma pasta de jogos", "speak vazios",
+                                    "speak Número de jogos disponíveis: "}));
+  EXPECT_TRUE(HeardInOrder(result, {"speak Erro no arquivo de jogo", "speak Aperte enter...",
+                                    "speak Opção: Jogar, Criar, Importar ou Editar? "}));
+  EXPECT_TRUE(HeardInOrder(result, {"speak Escolha uma pasta de jogos", "speak modelos", "speak vazios"}));
+  EXPECT_THAT(result.soundLog, ::testing::Not(::testing::Contains("speak .ocultos")));
+}
+
+TEST(ChoosingAPuzzle, GivingUpTheNameSaysSo) {
+  SessionSandbox sandbox;
+  sandbox.WriteDataFile(kPuzzlePath, kPuzzle);
+  SessionResult result = sandbox.Run("j <Enter> <Esc>");
+  EXPECT_EQ(result.exitCode, 3) << result.errorOutput;
+  EXPECT_TRUE(HeardInOrder(result, {"speak Use as setas ou informe o nome do jogo", "speak Desistiu...",
+                                    "speak Opção: Jogar, Criar, Importar ou Editar? "}));
+  EXPECT_THAT(result.soundLog, ::testing::Not(::testing::Contains("speak Arquivo do jogo sumiu")));
+}
+
+TEST(ChoosingAPuzzle, AMissingGamesRootIsSaidAtStartUp) {
+  SessionSandbox sandbox;
+  sandbox.WriteSystemConfig("[QUADRILZ]\r\nDIRPASTAS=c:\\jogos\r\n");
+  SessionResult result = sandbox.Run("<Esc>");
+  EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
+  EXPECT_THAT(result.soundLog, ::testing::ElementsAre("speak PALAVRAS CRUZADAS - versão ", "speak 1.0",
+                                                      "speak Diretório de pastas de jogos não foi achado",
+                                                      "speak c:\\jogos",
+                                                      "speak Opção: Jogar, Criar, Importar ou Editar? ",
+                                                      "speak Fim das palavras cruzadas"));
+}
+
+TEST_F(PlayTest, AGameThatCannotBeSavedOnInterruptingGoesOn) {
+  SessionResult result =
+      sandbox_.Run(kChoosePuzzle + " h <Enter> sol <Enter> <Esc> <Esc> S S fim <Enter> Ana <Enter> d",
+                   {"--disk-space", "10"});
+  EXPECT_EQ(result.exitCode, 3) << result.errorOutput;
+  EXPECT_TRUE(HeardInOrder(result, {"speak Gravando estado do jogo", "speak mar.JOG", "speak Erro de gravação",
+                                    "speak Qual opção? ", "letter 100", "speak Diagnóstico do jogo"}));
+  EXPECT_EQ(ReadDataFile(sandbox_, kSavedPath), "");
+  // The answer typed before is still on the board.
+  EXPECT_EQ(Row(result, 4).substr(0, 12), " 1 S O L   1");
+}
+
+}  // namespace
