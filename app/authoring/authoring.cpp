@@ -38,6 +38,20 @@ constexpr uint8_t kHome = 71, kUp = 72, kPageUp = 73, kLeft = 75, kRight = 77, k
                   kPageDown = 81, kDelete = 83;
 constexpr uint8_t kCtrlUp = 113, kCtrlDown = 114, kCtrlLeft = 115, kCtrlRight = 116;
 
+// The grid editor's cursor and what the key being handled did; EditGrid starts it afresh.
+struct EditorState {
+  int col = 1;
+  int row = 1;
+  // A stretch was read aloud, so the cell is not said after the key.
+  bool stretchRead = false;
+  bool leaving = false;
+};
+
+EditorState& Editor() {
+  static EditorState state;
+  return state;
+}
+
 // The letters an author may type: A-Z, a-z and the accented letters of Portuguese (and Ñ).
 bool IsGridLetter(uint8_t key) {
   static constexpr std::string_view kAccented = "ÁÂÃÇÉÊÍÑÓÔÕÚÜáâãçéêíñóôõúü"_cp;
@@ -265,13 +279,6 @@ void SetNewPuzzleDefaults() {
 }
 
 }  // namespace
-
-EditorState& Editor() {
-  static EditorState state;
-  return state;
-}
-
-void ResetEditor() { Editor() = EditorState{}; }
 
 void CreatePuzzle() {
   if (!ChooseModel()) UseBlankModel();

@@ -21,14 +21,3 @@ void SpeakEditorPosition();
 // Letters in groups between separators (a beep) and unfilled cells (a click); a group of
 // one letter is spelled.
 void SpeakStretch(std::string_view text);
-
-struct EditorState {
-  int col = 1;
-  int row = 1;
-  // The current key had a stretch read aloud, so the cell is not said after it.
-  bool stretchRead = false;
-  bool leaving = false;
-};
-
-EditorState& Editor();
-void ResetEditor();

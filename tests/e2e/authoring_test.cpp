@@ -93,6 +93,30 @@ TEST(Authoring, RowsAndColumnsComeAndGoWithTheirCluesAndUnsavedWorkIsAskedAbout)
                              "V D1 Lareira"}));
 }
 
+TEST(Authoring, HelpTheMenuTheClockAndSavingUnderAnotherName) {
+  SessionSandbox sandbox;
+  const std::string houses = kHeader + Lines({"SOL", "ASA", "L*R", "", "H A1 Astro", "V A1 Sal"});
+  sandbox.WriteDataFile(kHousesPath, houses);
+  SessionResult result = sandbox.Run(
+      "e <Enter> casa.pzl <Enter> <F1> <Enter> <Right> <Down> <Down> <F9> l <Enter> <C-F2> <Enter> outra <Enter> "
+      "<F8> <F9> <Esc> <Esc>");
+  EXPECT_EQ(result.exitCode, 3) << result.errorOutput;
+  EXPECT_TRUE(HeardInOrder(result, {"speak Comandos:", "speak Asterisco cria separador.",
+                                    "speak ENTER - cria legenda", "speak Control setas - le trecho"}));
+  EXPECT_TRUE(HeardInOrder(result, {"speak F9    - menu interativo", "speak Aperte enter para continuar", "letter 83"}));
+  // "L" in the menu reaches the clue dialogue, which refuses a separator.
+  EXPECT_TRUE(HeardInOrder(result, {"speak S - salvar jogo", "speak L - cria legenda", "speak B 3",
+                                    "speak Impossível criar legenda aqui", "beep"}));
+  EXPECT_TRUE(HeardInOrder(result, {"speak Escolha uma pasta de jogos", "speak testes",
+                                    "speak Informe o nome do arquivo .PZL a gravar: "}));
+  EXPECT_EQ(ReadDataFile(sandbox, "kirvas/cruzadas/testes/outra.pzl"), houses);
+  EXPECT_EQ(ReadDataFile(sandbox, kHousesPath), houses);
+  EXPECT_TRUE(HeardInOrder(result, {"speak outra.pzl", "beep", "time 09:27", "date 2026-03-14", "beep"}));
+  // Esc in the menu gives up; nothing changed since the save, so Esc leaves at once.
+  EXPECT_TRUE(HeardInOrder(result, {"speak S - salvar jogo", "speak Desistiu...", "beep",
+                                    "speak Opção: Jogar, Criar, Importar ou Editar? "}));
+}
+
 TEST(Authoring, FifteenRowsAreTheMostAndLeavingUnsavedAsksFirst) {
   SessionSandbox sandbox;
   sandbox.WriteDataFile("kirvas/cruzadas/testes/leia.txt", "");
