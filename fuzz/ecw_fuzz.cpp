@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   EcwReading reading = ParseEcw(bytes, puzzle);
   Check(puzzle.Width >= 1 && puzzle.Width <= MaxSize && puzzle.Height >= 1 && puzzle.Height <= MaxSize);
   for (int row = 1; row <= MaxSize; ++row) {
-    Check(puzzle.Solution.Row(row).size() == static_cast<std::size_t>(row <= puzzle.Height ? puzzle.Width : MaxSize));
+    Check(puzzle.Solution.Row(row).size() ==
+          static_cast<std::size_t>(row <= puzzle.Height ? puzzle.Width : MaxSize));
   }
   if (reading.errorLine) {
     Check(*reading.errorLine >= 1);

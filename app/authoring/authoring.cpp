@@ -84,9 +84,13 @@ bool ConfirmLeaving() {
   SayMessage("PZSALVEJ", 1);
   SayMessage("PZQRSAIR", 0);
   uint8_t answer = ReadKeySpoken();
-  // The code of an extended key is part of the answer, not a key for the editor.
-  if (answer == 0) ReadKey();
-  std::string upper = UpperText(std::string(1, static_cast<char>(answer)));
+  std::string upper;
+  if (answer == 0) {
+    // The code of an extended key is part of the answer, not a key for the editor.
+    ReadKey();
+  } else {
+    upper = UpperText(std::string(1, static_cast<char>(answer)));
+  }
   ConsoleWriteLine(upper);
   return upper != "N";
 }
@@ -394,7 +398,8 @@ void EnterPuzzleInfo(bool clear) {
   FormLabelWidth(kInfoLabelWidth);
   const std::pair<const char*, std::string*> fields[] = {
       {"PZTITULO", &p.Title}, {"PZTEMA", &p.Theme}, {"PZAUTOR", &p.Author}, {"PZDATA", &p.MadeOn}};
-  for (const auto& [key, destination] : fields) FormAddField(key, MessageText(key), *destination, kInfoFieldWidth);
+  for (const auto& [key, destination] : fields)
+    FormAddField(key, MessageText(key), *destination, kInfoFieldWidth);
   FormRun(true);
   p.Modified = true;
 }
@@ -405,8 +410,8 @@ void EditorHelp() {
   SetTextColour(kWhite);
   SayMessage("PZCOMAND", 1);
   WriteLineEnds(1);
-  for (const char* key : {"PZCRISEP", "PZCRILEG", "PZCTLSET", "PZF2", "PZCTLF2", "PZF3", "PZF4", "PZF5", "PZF6",
-                          "PZF7", "PZF8", "PZF9"}) {
+  for (const char* key : {"PZCRISEP", "PZCRILEG", "PZCTLSET", "PZF2", "PZCTLF2", "PZF3", "PZF4", "PZF5",
+                          "PZF6", "PZF7", "PZF8", "PZF9"}) {
     SayMessage(key, 1);
   }
   WriteLineEnds(1);

@@ -30,7 +30,8 @@ void InsertColumn(int col) {
   for (int row = 1; row <= p.Height; ++row) {
     std::string cells = p.Solution.Row(row);
     // A short row from a hand-made file ends in cells that read as separators.
-    if (cells.size() < static_cast<std::size_t>(col - 1)) cells.resize(static_cast<std::size_t>(col - 1), kSeparator);
+    if (cells.size() < static_cast<std::size_t>(col - 1))
+      cells.resize(static_cast<std::size_t>(col - 1), kSeparator);
     cells.insert(static_cast<std::size_t>(col - 1), 1, kEmptyCell);
     p.Solution.SetRow(row, cells);
     for (int j = p.Width; j >= col; --j) MoveClue(j, row, j + 1, row);

@@ -7,7 +7,9 @@ using platform::operator""_cp;
 
 namespace {
 
-bool StartsWith(std::string_view line, std::string_view prefix) { return line.substr(0, prefix.size()) == prefix; }
+bool StartsWith(std::string_view line, std::string_view prefix) {
+  return line.substr(0, prefix.size()) == prefix;
+}
 
 // What follows a field name: at most 999 characters, trimmed.
 std::string_view FieldValue(std::string_view line, std::string_view name) {
@@ -32,7 +34,8 @@ class EcwReader {
   EcwReading Read() {
     while (!in_.AtEnd() && !reading_.errorLine) ReadLine(Next());
     for (int row = 1; row <= puzzle_.Height; ++row) {
-      puzzle_.Solution.SetRow(row, puzzle_.Solution.Row(row).substr(0, static_cast<std::size_t>(puzzle_.Width)));
+      puzzle_.Solution.SetRow(row,
+                              puzzle_.Solution.Row(row).substr(0, static_cast<std::size_t>(puzzle_.Width)));
     }
     return reading_;
   }
@@ -98,7 +101,8 @@ class EcwReader {
     std::size_t rowEnd = rest.find(':');
     std::optional<int> row = GridNumber(TrimBlanks(rest.substr(0, rowEnd)));
     if (!col || !row) return false;
-    std::string_view clue = rowEnd == std::string_view::npos ? std::string_view() : TrimBlanks(rest.substr(rowEnd + 1));
+    std::string_view clue =
+        rowEnd == std::string_view::npos ? std::string_view() : TrimBlanks(rest.substr(rowEnd + 1));
     // Letters running past the last column or row are cut there.
     for (std::size_t i = 0; i < word.size(); ++i) {
       int offset = static_cast<int>(i);

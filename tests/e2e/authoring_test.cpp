@@ -37,23 +37,29 @@ TEST(Authoring, ANewPuzzleFromTheBlankGridIsTypedCheckedSavedAndWon) {
       "j <Enter> novo.pzl <Enter> h <Enter> aço <Enter> <Enter> asa <Enter> <Esc> v <Enter> asa <Enter> "
       "<Enter> ova <Enter> <Esc> d");
   EXPECT_EQ(result.exitCode, 3) << result.errorOutput;
-  EXPECT_TRUE(HeardInOrder(result, {"speak Diretório de modelos não foi achado", "speak c:\\kirvas\\cruzadas\\modelos",
-                                    "speak Modelo em branco de 15 por 15 foi assumido",
-                                    "speak Entre as informações deste jogo, ao final tecle ESC"}));
+  EXPECT_TRUE(HeardInOrder(
+      result, {"speak Diretório de modelos não foi achado", "speak c:\\kirvas\\cruzadas\\modelos",
+               "speak Modelo em branco de 15 por 15 foi assumido",
+               "speak Entre as informações deste jogo, ao final tecle ESC"}));
   EXPECT_TRUE(HeardInOrder(result, {"speak Informe o nome do arquivo .PZL a gravar: "}));
-  EXPECT_TRUE(HeardInOrder(result, {"speak Gravando: ", "speak novo.pzl", "speak Digite usando as setas após cada letra.",
-                                    "speak Use asteriscos para separadores.", "speak F1    - ajuda", "click", "letter 65"}));
+  EXPECT_TRUE(HeardInOrder(
+      result, {"speak Gravando: ", "speak novo.pzl", "speak Digite usando as setas após cada letra.",
+               "speak Use asteriscos para separadores.", "speak F1    - ajuda", "click", "letter 65"}));
   // Each letter is heard where it was typed, "ç" as "Ç"; the separator beeps.
-  EXPECT_TRUE(HeardInOrder(result, {"letter 199", "click", "letter 79", "click", "letter 86", "click", "beep"}));
-  EXPECT_TRUE(HeardInOrder(result, {"speak Verificação de legendas faltando ou sobrando", "speak HORIZONTAL A 3",
-                                    "speak VERTICAL C 1"}));
+  EXPECT_TRUE(
+      HeardInOrder(result, {"letter 199", "click", "letter 79", "click", "letter 86", "click", "beep"}));
   EXPECT_TRUE(HeardInOrder(result, {"speak Verificação de legendas faltando ou sobrando",
-                                    "speak Nenhum erro detectado"}));
+                                    "speak HORIZONTAL A 3", "speak VERTICAL C 1"}));
+  EXPECT_TRUE(HeardInOrder(
+      result, {"speak Verificação de legendas faltando ou sobrando", "speak Nenhum erro detectado"}));
   EXPECT_EQ(ReadDataFile(sandbox, "kirvas/cruzadas/testes/novo.pzl"),
             Lines({"Praia", "Divers\xE3o", "Ana", "14/3/2026", "", "A\xC7O" + kDots.substr(3),
                    "S*V" + kDots.substr(3), "ASA" + kDots.substr(3)}) +
                 Lines(std::vector<std::string>(12, kDots)) +
-                Lines({"", "H A1 Metal forte", "H A3 Voa com ela", "V A1 Parte da x\xED" "cara", "V C1 Ovos de peixe"}));
+                Lines({"", "H A1 Metal forte", "H A3 Voa com ela",
+                       "V A1 Parte da x\xED"
+                       "cara",
+                       "V C1 Ovos de peixe"}));
   // Esc right after F2 leaves without a question.
   EXPECT_TRUE(HeardInOrder(result, {"speak Gravando: ", "speak novo.pzl", "letter 79",
                                     "speak Opção: Jogar, Criar, Importar ou Editar? "}));
@@ -66,31 +72,31 @@ constexpr const char* kHousesPath = "kirvas/cruzadas/testes/casa.pzl";
 
 TEST(Authoring, RowsAndColumnsComeAndGoWithTheirCluesAndUnsavedWorkIsAskedAbout) {
   SessionSandbox sandbox;
-  sandbox.WriteDataFile(kHousesPath, kHeader + Lines({"SOL", "ASA", "L*R", "A*E", "RUA", "", "H A1 Astro",
-                                                      "H A2 Voa", "H A5 Caminho", "V A1 Temperar", "V C1 Lareira"}));
+  sandbox.WriteDataFile(kHousesPath,
+                        kHeader + Lines({"SOL", "ASA", "L*R", "A*E", "RUA", "", "H A1 Astro", "H A2 Voa",
+                                         "H A5 Caminho", "V A1 Temperar", "V C1 Lareira"}));
   // Three columns are the fewest; the refusal still counts as a change. N keeps editing.
-  SessionResult first =
-      sandbox.Run("e <Enter> casa.pzl <Enter> <F7> c <Esc> n <F6> c a <F2> <Esc>");
+  SessionResult first = sandbox.Run("e <Enter> casa.pzl <Enter> <F7> c <Esc> n <F6> c a <F2> <Esc>");
   EXPECT_EQ(first.exitCode, 3) << first.errorOutput;
-  EXPECT_TRUE(HeardInOrder(first, {"speak Número de jogos disponíveis: ", "speak 1",
-                                   "speak Escolha o arquivo com as setas: "}));
+  EXPECT_TRUE(HeardInOrder(
+      first, {"speak Número de jogos disponíveis: ", "speak 1", "speak Escolha o arquivo com as setas: "}));
   EXPECT_TRUE(HeardInOrder(first, {"speak Remove linha ou coluna? ", "letter 99",
                                    "speak Capacidade mínima foi excedida.", "letter 83"}));
-  EXPECT_TRUE(HeardInOrder(first, {"speak Você não salvou seu trabalho.", "speak Quer mesmo sair sem gravar? ",
-                                   "letter 110", "letter 83"}));
-  EXPECT_TRUE(HeardInOrder(first, {"speak Insere linha ou coluna? ", "letter 99", "speak Antes ou depois desta? ",
-                                   "letter 97", "click"}));
+  EXPECT_TRUE(HeardInOrder(first, {"speak Você não salvou seu trabalho.",
+                                   "speak Quer mesmo sair sem gravar? ", "letter 110", "letter 83"}));
+  EXPECT_TRUE(HeardInOrder(first, {"speak Insere linha ou coluna? ", "letter 99",
+                                   "speak Antes ou depois desta? ", "letter 97", "click"}));
   // A column before column 1: the clue of A2 is now under B2.
   EXPECT_EQ(ReadDataFile(sandbox, kHousesPath),
-            kHeader + Lines({".SOL", ".ASA", ".L*R", ".A*E", ".RUA", "", "H B1 Astro", "H B2 Voa", "H B5 Caminho",
-                             "V B1 Temperar", "V D1 Lareira"}));
+            kHeader + Lines({".SOL", ".ASA", ".L*R", ".A*E", ".RUA", "", "H B1 Astro", "H B2 Voa",
+                             "H B5 Caminho", "V B1 Temperar", "V D1 Lareira"}));
 
   // Row 2 of five goes; rows 3 to 5 move up with their clues.
   SessionResult second = sandbox.Run("e <Enter> casa.pzl <Enter> <Down> <F7> l <F2> <Esc>");
   EXPECT_EQ(second.exitCode, 3) << second.errorOutput;
   EXPECT_EQ(ReadDataFile(sandbox, kHousesPath),
-            kHeader + Lines({".SOL", ".L*R", ".A*E", ".RUA", "", "H B1 Astro", "H B4 Caminho", "V B1 Temperar",
-                             "V D1 Lareira"}));
+            kHeader + Lines({".SOL", ".L*R", ".A*E", ".RUA", "", "H B1 Astro", "H B4 Caminho",
+                             "V B1 Temperar", "V D1 Lareira"}));
 }
 
 TEST(Authoring, HelpTheMenuTheClockAndSavingUnderAnotherName) {
@@ -98,12 +104,14 @@ TEST(Authoring, HelpTheMenuTheClockAndSavingUnderAnotherName) {
   const std::string houses = kHeader + Lines({"SOL", "ASA", "L*R", "", "H A1 Astro", "V A1 Sal"});
   sandbox.WriteDataFile(kHousesPath, houses);
   SessionResult result = sandbox.Run(
-      "e <Enter> casa.pzl <Enter> <F1> <Enter> <Right> <Down> <Down> <F9> l <Enter> <C-F2> <Enter> outra <Enter> "
+      "e <Enter> casa.pzl <Enter> <F1> <Enter> <Right> <Down> <Down> <F9> l <Enter> <C-F2> <Enter> outra "
+      "<Enter> "
       "<F8> <F9> <Esc> <Esc>");
   EXPECT_EQ(result.exitCode, 3) << result.errorOutput;
   EXPECT_TRUE(HeardInOrder(result, {"speak Comandos:", "speak Asterisco cria separador.",
                                     "speak ENTER - cria legenda", "speak Control setas - le trecho"}));
-  EXPECT_TRUE(HeardInOrder(result, {"speak F9    - menu interativo", "speak Aperte enter para continuar", "letter 83"}));
+  EXPECT_TRUE(HeardInOrder(
+      result, {"speak F9    - menu interativo", "speak Aperte enter para continuar", "letter 83"}));
   // "L" in the menu reaches the clue dialogue, which refuses a separator.
   EXPECT_TRUE(HeardInOrder(result, {"speak S - salvar jogo", "speak L - cria legenda", "speak B 3",
                                     "speak Impossível criar legenda aqui", "beep"}));
@@ -122,10 +130,10 @@ TEST(Authoring, FifteenRowsAreTheMostAndLeavingUnsavedAsksFirst) {
   sandbox.WriteDataFile("kirvas/cruzadas/testes/leia.txt", "");
   SessionResult result = sandbox.Run("c <Esc> <Enter> grande <Enter> <F6> l <Esc> s");
   EXPECT_EQ(result.exitCode, 3) << result.errorOutput;
-  EXPECT_TRUE(HeardInOrder(result, {"speak Insere linha ou coluna? ", "letter 108",
-                                    "speak Capacidade máxima foi excedida.", "click",
-                                    "speak Você não salvou seu trabalho.", "speak Quer mesmo sair sem gravar? ",
-                                    "letter 115", "speak Opção: Jogar, Criar, Importar ou Editar? "}));
+  EXPECT_TRUE(HeardInOrder(
+      result, {"speak Insere linha ou coluna? ", "letter 108", "speak Capacidade máxima foi excedida.",
+               "click", "speak Você não salvou seu trabalho.", "speak Quer mesmo sair sem gravar? ",
+               "letter 115", "speak Opção: Jogar, Criar, Importar ou Editar? "}));
   // Saved when it was named, before the refused insertion.
   EXPECT_EQ(ReadDataFile(sandbox, "kirvas/cruzadas/testes/grande.pzl"),
             Lines({"Palavras cruzadas", "Divers\xE3o", "", "14/3/2026", ""}) +
@@ -139,15 +147,17 @@ TEST(Authoring, StretchesAndThePositionAreRead) {
   sandbox.WriteDataFile("kirvas/cruzadas/testes/trecho.pzl", kHeader + Lines(rows));
   SessionResult result = sandbox.Run(
       "e <Enter> trecho.pzl <Enter> <C-Left> <Right> <C-Right> <Right> <Right> <Right> <C-Right> <Left> "
-      "<Down> <Down> <Down> <Down> <Down> <Down> <Down> <Down> <Down> <Down> <Down> <F5> <Down> 7 <Esc> n <Esc> x");
+      "<Down> <Down> <Down> <Down> <Down> <Down> <Down> <Down> <Down> <Down> <Down> <F5> <Down> 7 <Esc> n "
+      "<Esc> x");
   EXPECT_EQ(result.exitCode, 3) << result.errorOutput;
   EXPECT_TRUE(HeardInOrder(result, {"letter 67", "speak CASA", "beep", "speak SOL", "click", "letter 65",
                                     "speak ASA", "letter 83", "letter 65", "beep", "letter 65"}));
-  EXPECT_TRUE(HeardInOrder(result, {"speak Coluna", "spell D", "speak  Linha 12", "click", "beep", "beep", "click"}));
+  EXPECT_TRUE(
+      HeardInOrder(result, {"speak Coluna", "spell D", "speak  Linha 12", "click", "beep", "beep", "click"}));
   // A digit changes no cell but counts as a change.
-  EXPECT_TRUE(HeardInOrder(result, {"click", "speak Você não salvou seu trabalho.",
-                                    "speak Quer mesmo sair sem gravar? ", "letter 110", "click",
-                                    "speak Você não salvou seu trabalho."}));
+  EXPECT_TRUE(HeardInOrder(
+      result, {"click", "speak Você não salvou seu trabalho.", "speak Quer mesmo sair sem gravar? ",
+               "letter 110", "click", "speak Você não salvou seu trabalho."}));
 }
 
 }  // namespace

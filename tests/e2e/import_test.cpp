@@ -19,8 +19,8 @@ std::string Lines(const std::vector<std::string>& lines) {
 constexpr const char* kFolder = "kirvas/cruzadas/testes/";
 
 const std::string kSea = Lines({"Title: Praia", "Author: Ana", "Copyright: 2020", "Width: 3", "Height: 3",
-                                "Grid:", "* A", "Across", "", "mar: 1, 1: Oceano", "lua: 1, 3: Sat\xE9lite", "",
-                                "* D", "Down", "", "mal: 1, 1: Ruim", "ria: 3, 1: Daria risada"});
+                                "Grid:", "* A", "Across", "", "mar: 1, 1: Oceano", "lua: 1, 3: Sat\xE9lite",
+                                "", "* D", "Down", "", "mal: 1, 1: Ruim", "ria: 3, 1: Daria risada"});
 
 TEST(Import, OneFileIsSavedBesideItselfAndItsIgnoredLinesAreSaid) {
   SessionSandbox sandbox;
@@ -30,25 +30,28 @@ TEST(Import, OneFileIsSavedBesideItselfAndItsIgnoredLinesAreSaid) {
   EXPECT_EQ(result.exitCode, 3) << result.errorOutput;
   EXPECT_TRUE(HeardInOrder(result, {"speak Escolha uma pasta de jogos", "speak testes",
                                     "speak Escolha o arquivo com as setas: "}));
-  EXPECT_TRUE(HeardInOrder(result, {"speak Linha ignorada: ", "speak Grid:", "speak Gravando: ", "speak mar.pzl"}));
+  EXPECT_TRUE(
+      HeardInOrder(result, {"speak Linha ignorada: ", "speak Grid:", "speak Gravando: ", "speak mar.pzl"}));
   // Words are copied as they stand: lower-case letters, the clue of each under its first cell.
   EXPECT_EQ(ReadDataFile(sandbox, std::string(kFolder) + "mar.pzl"),
             Lines({"Praia", "Divers\xE3o", "Ana", "2020", "", "mar", "a.i", "lua", "", "H A1 Oceano",
                    "H A3 Sat\xE9lite", "V A1 Ruim", "V C1 Daria risada"}));
-  EXPECT_TRUE(HeardInOrder(result, {"speak Erro na importação: linha ", "speak 3",
-                                    "speak Problemas na leitura do arquivo."}));
+  EXPECT_TRUE(HeardInOrder(
+      result, {"speak Erro na importação: linha ", "speak 3", "speak Problemas na leitura do arquivo."}));
   EXPECT_EQ(ReadDataFile(sandbox, std::string(kFolder) + "ruim.pzl"), "") << "nothing is saved";
   EXPECT_TRUE(HeardInOrder(result, {"speak Arquivo de importação não achado."}));
 }
 
 TEST(Import, AWholeFolderIsImportedAndCounted) {
   SessionSandbox sandbox;
-  for (const char* name : {"a.ecw", "b.ecw", "c.ecw"}) sandbox.WriteDataFile(kFolder + std::string(name), kSea);
+  for (const char* name : {"a.ecw", "b.ecw", "c.ecw"})
+    sandbox.WriteDataFile(kFolder + std::string(name), kSea);
   sandbox.WriteDataFile(std::string(kFolder) + "outro.txt", kSea);
   SessionResult result = sandbox.Run("t <Enter>");
   EXPECT_EQ(result.exitCode, 3) << result.errorOutput;
   for (const char* name : {"a.pzl", "b.pzl", "c.pzl"}) {
-    EXPECT_EQ(ReadDataFile(sandbox, kFolder + std::string(name)), ReadDataFile(sandbox, std::string(kFolder) + "a.pzl"));
+    EXPECT_EQ(ReadDataFile(sandbox, kFolder + std::string(name)),
+              ReadDataFile(sandbox, std::string(kFolder) + "a.pzl"));
     EXPECT_TRUE(HeardInOrder(result, {"speak Gravando: ", "speak " + std::string(name)}));
   }
   EXPECT_NE(ReadDataFile(sandbox, std::string(kFolder) + "a.pzl"), "");

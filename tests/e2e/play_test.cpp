@@ -274,8 +274,8 @@ TEST(ChoosingAPuzzle, ModelsAndHiddenFoldersAreNoGamesAndAGridWithoutLettersIsRe
   // The only folder offered for play is "vazios"; editing offers the models too.
   SessionResult result = sandbox.Run("j <Enter> grade.pzl <Enter> <Enter> e <Down>");
   EXPECT_EQ(result.exitCode, 3) << result.errorOutput;
-  EXPECT_TRUE(HeardInOrder(result, {"speak Escolha uma pasta de jogos", "speak vazios",
-                                    "speak Número de jogos disponíveis: "}));
+  EXPECT_TRUE(HeardInOrder(
+      result, {"speak Escolha uma pasta de jogos", "speak vazios", "speak Número de jogos disponíveis: "}));
   EXPECT_TRUE(HeardInOrder(result, {"speak Erro no arquivo de jogo", "speak Aperte enter...",
                                     "speak Opção: Jogar, Criar, Importar ou Editar? "}));
   EXPECT_TRUE(HeardInOrder(result, {"speak Escolha uma pasta de jogos", "speak modelos", "speak vazios"}));
@@ -297,11 +297,11 @@ TEST(ChoosingAPuzzle, AMissingGamesRootIsSaidAtStartUp) {
   sandbox.WriteSystemConfig("[QUADRILZ]\r\nDIRPASTAS=c:\\jogos\r\n");
   SessionResult result = sandbox.Run("<Esc>");
   EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
-  EXPECT_THAT(result.soundLog, ::testing::ElementsAre("speak PALAVRAS CRUZADAS - versão ", "speak 1.0",
-                                                      "speak Diretório de pastas de jogos não foi achado",
-                                                      "speak c:\\jogos",
-                                                      "speak Opção: Jogar, Criar, Importar ou Editar? ",
-                                                      "speak Fim das palavras cruzadas"));
+  EXPECT_THAT(result.soundLog,
+              ::testing::ElementsAre("speak PALAVRAS CRUZADAS - versão ", "speak 1.0",
+                                     "speak Diretório de pastas de jogos não foi achado", "speak c:\\jogos",
+                                     "speak Opção: Jogar, Criar, Importar ou Editar? ",
+                                     "speak Fim das palavras cruzadas"));
 }
 
 TEST_F(PlayTest, AGameThatCannotBeSavedOnInterruptingGoesOn) {
@@ -309,8 +309,9 @@ TEST_F(PlayTest, AGameThatCannotBeSavedOnInterruptingGoesOn) {
       sandbox_.Run(kChoosePuzzle + " h <Enter> sol <Enter> <Esc> <Esc> S S fim <Enter> Ana <Enter> d",
                    {"--disk-space", "10"});
   EXPECT_EQ(result.exitCode, 3) << result.errorOutput;
-  EXPECT_TRUE(HeardInOrder(result, {"speak Gravando estado do jogo", "speak mar.JOG", "speak Erro de gravação",
-                                    "speak Qual opção? ", "letter 100", "speak Diagnóstico do jogo"}));
+  EXPECT_TRUE(
+      HeardInOrder(result, {"speak Gravando estado do jogo", "speak mar.JOG", "speak Erro de gravação",
+                            "speak Qual opção? ", "letter 100", "speak Diagnóstico do jogo"}));
   EXPECT_EQ(ReadDataFile(sandbox_, kSavedPath), "");
   // The answer typed before is still on the board.
   EXPECT_EQ(Row(result, 4).substr(0, 12), " 1 S O L   1");

@@ -141,7 +141,8 @@ std::string ReadDataFile(const SessionSandbox& sandbox, const std::string& relat
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-::testing::AssertionResult HeardInOrder(const SessionResult& result, const std::vector<std::string>& expected) {
+::testing::AssertionResult HeardInOrder(const SessionResult& result,
+                                        const std::vector<std::string>& expected) {
   if (std::search(result.soundLog.begin(), result.soundLog.end(), expected.begin(), expected.end()) !=
       result.soundLog.end()) {
     return ::testing::AssertionSuccess();

@@ -44,4 +44,5 @@ std::string Panel(const SessionResult& result, int row);
 std::string ReadDataFile(const SessionSandbox& sandbox, const std::string& relativePath);
 
 // `expected` appears in the sound log as consecutive lines.
-::testing::AssertionResult HeardInOrder(const SessionResult& result, const std::vector<std::string>& expected);
+::testing::AssertionResult HeardInOrder(const SessionResult& result,
+                                        const std::vector<std::string>& expected);

@@ -49,8 +49,9 @@ TEST(ParseEcw, FieldsSectionsAndTheValuesThatStopTheReading) {
          EXPECT_EQ(p.Theme, "Diversão"_cp);
        }},
       {"header fields, a width and a height cutting the rows",
-       Lines({"; comentário", "Title:  Praia  ", "Author: Ana", "Copyright: 2020", "CodePage: 1252", "Width: 10",
-              "Height: 8", "* A", "", "", "ABCDEFGHIJKL: 1, 2: Letras", "", "* D", "", "", "XYZ: 2, 7: Fim"}),
+       Lines({"; comentário", "Title:  Praia  ", "Author: Ana", "Copyright: 2020", "CodePage: 1252",
+              "Width: 10", "Height: 8", "* A", "", "", "ABCDEFGHIJKL: 1, 2: Letras", "", "* D", "", "",
+              "XYZ: 2, 7: Fim"}),
        std::nullopt,
        {},
        [](const TPuzzle& p) {
@@ -65,33 +66,47 @@ TEST(ParseEcw, FieldsSectionsAndTheValuesThatStopTheReading) {
          EXPECT_EQ(p.Across.At(1, 2), "Letras");
        }},
       {"a word running past column 15 is cut and keeps its clue",
-       Lines({"* A", "", "", "BANANA: 12, 1: Fruta"}), std::nullopt, {},
+       Lines({"* A", "", "", "BANANA: 12, 1: Fruta"}),
+       std::nullopt,
+       {},
        [](const TPuzzle& p) {
          EXPECT_EQ(p.Solution.Row(1), kDots.substr(0, 11) + "BANA");
          EXPECT_EQ(p.Across.At(12, 1), "Fruta");
        }},
       {"a word running past row 15 is cut",
-       Lines({"* D", "", "", "BANANA: 1, 13: Fruta"}), std::nullopt, {},
+       Lines({"* D", "", "", "BANANA: 1, 13: Fruta"}),
+       std::nullopt,
+       {},
        [](const TPuzzle& p) {
          EXPECT_EQ(p.Solution.Row(15), "N" + kDots.substr(1));
          EXPECT_EQ(p.Down.At(1, 13), "Fruta");
        }},
       {"words copied as they stand, a later one over an earlier",
-       Lines({"* A", "", "", "mar: 1, 1: Oceano", "", "* D", "", "", "Xi: 1, 1: Grito"}), std::nullopt, {},
+       Lines({"* A", "", "", "mar: 1, 1: Oceano", "", "* D", "", "", "Xi: 1, 1: Grito"}),
+       std::nullopt,
+       {},
        [](const TPuzzle& p) {
          EXPECT_EQ(p.Solution.Row(1), "Xar" + kDots.substr(3));
          EXPECT_EQ(p.Solution.Row(2), "i" + kDots.substr(1));
        }},
       {"the two lines after a section are skipped even when they look like entries",
-       Lines({"* D", "SOL: 1, 1: Astro", "MAR: 2, 1: Oceano", "LUA: 3, 1: Satélite"_cp}), std::nullopt, {},
+       Lines({"* D", "SOL: 1, 1: Astro", "MAR: 2, 1: Oceano", "LUA: 3, 1: Satélite"_cp}),
+       std::nullopt,
+       {},
        [](const TPuzzle& p) {
          EXPECT_EQ(p.Solution.Row(1), "..L" + kDots.substr(3));
          EXPECT_EQ(p.Down.At(1, 1), "");
        }},
       {"an unknown line is reported and the reading goes on",
-       Lines({"Grid:", "* A", "", "", "SOL: 1, 1: Astro", "", "title: praia"}), std::nullopt,
-       {"Grid:", "title: praia"}, [](const TPuzzle& p) { EXPECT_EQ(p.Solution.Row(1), "SOL" + kDots.substr(3)); }},
-      {"a width that is a word", Lines({"Title: Praia", "; nota", "Width: dez", "Height: 8"}), 3, {}, nullptr},
+       Lines({"Grid:", "* A", "", "", "SOL: 1, 1: Astro", "", "title: praia"}),
+       std::nullopt,
+       {"Grid:", "title: praia"},
+       [](const TPuzzle& p) { EXPECT_EQ(p.Solution.Row(1), "SOL" + kDots.substr(3)); }},
+      {"a width that is a word",
+       Lines({"Title: Praia", "; nota", "Width: dez", "Height: 8"}),
+       3,
+       {},
+       nullptr},
       {"a width of 16", Lines({"Width: 16"}), 1, {}, nullptr},
       {"a height of 0", Lines({"Height: 0"}), 1, {}, nullptr},
       {"a negative height", Lines({"Height: -3"}), 1, {}, nullptr},
@@ -130,7 +145,8 @@ TEST(ParseEcw, TitleAuthorAndDateKeepTheirValuesUnlessTheFileSetsThem) {
 
 TEST(ParseEcw, LongValuesAreCutAsThePuzzleFileKeepsThem) {
   TPuzzle puzzle;
-  ParseEcw(Lines({"Title: " + std::string(300, 't'), "* A", "", "", "SOL: 1, 1: " + std::string(1200, 'c')}), puzzle);
+  ParseEcw(Lines({"Title: " + std::string(300, 't'), "* A", "", "", "SOL: 1, 1: " + std::string(1200, 'c')}),
+           puzzle);
   EXPECT_EQ(puzzle.Title, std::string(255, 't'));
   EXPECT_EQ(puzzle.Across.At(1, 1), std::string(999, 'c'));
 }

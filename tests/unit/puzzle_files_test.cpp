@@ -374,8 +374,8 @@ TEST_F(PuzzleFilesTest, AFailedSavedGameLoadLeavesTheGameInProgress) {
   // A board of another size belongs to another puzzle: judging the game on it would declare
   // a win on part of the board.
   for (int row = 1; row <= 3; ++row) Puzzle().Solution.SetRow(row, "MAR");
-  for (const std::string& rows : {Lines({"M...", "....", "....", "...."}), Lines({"M..", "...", "...", "..."}),
-                                  Lines({"M..", "..", "..."})}) {
+  for (const std::string& rows : {Lines({"M...", "....", "....", "...."}),
+                                  Lines({"M..", "...", "...", "..."}), Lines({"M..", "..", "..."})}) {
     WriteFile(games_ / "mar.JOG", Lines({"meio", "125", "Ana", "1/2/2026", ""}) + rows);
     Keys("<Enter>");
     EXPECT_FALSE(LoadSavedGame(path)) << rows;
