@@ -99,6 +99,22 @@ TEST(Authoring, RowsAndColumnsComeAndGoWithTheirCluesAndUnsavedWorkIsAskedAbout)
                              "V B1 Temperar", "V D1 Lareira"}));
 }
 
+TEST(Authoring, AModelKeepsItsGridAndCluesAndTakesTheDefaultsOfANewPuzzle) {
+  SessionSandbox sandbox;
+  sandbox.WriteDataFile("kirvas/cruzadas/modelos/grade.pzl", Lines({"Grade", "Modelo", "Bia", "1/1/2001", "",
+                                                                    "...", ".*.", "...", "", "H A1 Um"}));
+  sandbox.WriteDataFile("kirvas/cruzadas/testes/leia.txt", "");
+  // Esc in the model chooser gives the blank grid; a model's name gives the model.
+  SessionResult result =
+      sandbox.Run("c <Esc> <Esc> <Esc> <Esc> c grade.pzl <Enter> <Esc> <Down> <Enter> feito <Enter> <Esc>");
+  EXPECT_EQ(result.exitCode, 3) << result.errorOutput;
+  EXPECT_TRUE(HeardInOrder(result, {"speak Escolha o modelo básico com as setas: ",
+                                    "speak Modelo em branco de 15 por 15 foi assumido"}));
+  EXPECT_EQ(
+      ReadDataFile(sandbox, "kirvas/cruzadas/testes/feito.pzl"),
+      Lines({"Palavras cruzadas", "Divers\xE3o", "", "14/3/2026", "", "...", ".*.", "...", "", "H A1 Um"}));
+}
+
 TEST(Authoring, HelpTheMenuTheClockAndSavingUnderAnotherName) {
   SessionSandbox sandbox;
   const std::string houses = kHeader + Lines({"SOL", "ASA", "L*R", "", "H A1 Astro", "V A1 Sal"});

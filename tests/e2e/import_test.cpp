@@ -2,6 +2,7 @@
 // as a puzzle file, the reading's messages, and a whole folder at once.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -59,6 +60,18 @@ TEST(Import, AWholeFolderIsImportedAndCounted) {
   // A progress mark after each file saved, then the count.
   EXPECT_TRUE(HeardInOrder(result, {"speak Gravando: ", "speak c.pzl", "speak 3",
                                     "speak Opção: Jogar, Criar, Importar ou Editar? "}));
+}
+
+// A pipe given as the file to import is refused at once instead of waiting for a writer.
+TEST(Import, AFileThatIsNoRegularFileIsRefused) {
+  SessionSandbox sandbox;
+  sandbox.WriteDataFile(std::string(kFolder) + "mar.ecw", kSea);
+  ASSERT_EQ(mkfifo((sandbox.directory() + "/root/" + kFolder + "cano.ecw").c_str(), 0600), 0);
+  SessionResult result = sandbox.Run("i <Enter> cano.ecw <Enter> t <Enter>");
+  EXPECT_EQ(result.exitCode, 3) << result.errorOutput;
+  EXPECT_TRUE(HeardInOrder(result, {"speak Problemas na leitura do arquivo."}));
+  EXPECT_EQ(ReadDataFile(sandbox, std::string(kFolder) + "cano.pzl"), "");
+  EXPECT_TRUE(HeardInOrder(result, {"speak Gravando: ", "speak mar.pzl", "speak 1"}));
 }
 
 // The imported puzzle keeps its lower-case letters, and is won with capitals.
