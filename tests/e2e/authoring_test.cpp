@@ -4,6 +4,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -139,6 +142,34 @@ TEST(Authoring, HelpTheMenuTheClockAndSavingUnderAnotherName) {
   // Esc in the menu gives up; nothing changed since the save, so Esc leaves at once.
   EXPECT_TRUE(HeardInOrder(result, {"speak S - salvar jogo", "speak Desistiu...", "beep",
                                     "speak Opção: Jogar, Criar, Importar ou Editar? "}));
+}
+
+// A column inserted before the first of a shipped puzzle moves every clue one column to the
+// right; removing it again gives back the file as shipped, byte for byte.
+TEST(Authoring, AShippedPuzzleTakesAColumnAndGivesItBack) {
+  const std::string shipped = "kirvas/cruzadas/cotidiano/casa-e-rua.pzl";
+  std::ifstream in(std::string(QUADRILO_SOURCE_DIR) + "/data/" + shipped, std::ios::binary);
+  const std::string original((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(original.empty());
+  std::string widened;
+  std::istringstream lines(original);
+  int lineNumber = 0;
+  bool inGrid = true;
+  for (std::string line; std::getline(lines, line);) {
+    ++lineNumber;
+    if (lineNumber > 5 && line == "\r") inGrid = false;
+    if (lineNumber > 5 && inGrid) line = "." + line;
+    if (lineNumber > 5 && !inGrid && line.size() > 2) line[2] = static_cast<char>(line[2] + 1);
+    widened += line + "\n";
+  }
+  SessionSandbox sandbox;
+  sandbox.WriteDataFile(shipped, original);
+  SessionResult first = sandbox.Run("e <Enter> casa-e-rua.pzl <Enter> <F6> c a <F2> <Esc>");
+  EXPECT_EQ(first.exitCode, 3) << first.errorOutput;
+  EXPECT_EQ(ReadDataFile(sandbox, shipped), widened);
+  SessionResult second = sandbox.Run("e <Enter> casa-e-rua.pzl <Enter> <F7> c <F2> <Esc>");
+  EXPECT_EQ(second.exitCode, 3) << second.errorOutput;
+  EXPECT_EQ(ReadDataFile(sandbox, shipped), original);
 }
 
 TEST(Authoring, FifteenRowsAreTheMostAndLeavingUnsavedAsksFirst) {
