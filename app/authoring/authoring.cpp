@@ -449,7 +449,9 @@ void EditorMenu(int& col, int& row) {
       RemoveLine(col, row);
       break;
     case 7:
+      // Like Enter: a clue written here must not be lost by leaving without a question.
       EditClue(col, row);
+      Puzzle().Modified = true;
       break;
     default:
       SayMessage("PZDESIST", 1);

@@ -125,7 +125,7 @@ TEST(Authoring, HelpTheMenuTheClockAndSavingUnderAnotherName) {
   SessionResult result = sandbox.Run(
       "e <Enter> casa.pzl <Enter> <F1> <Enter> <Right> <Down> <Down> <F9> l <Enter> <C-F2> <Enter> outra "
       "<Enter> "
-      "<F8> <F9> <Esc> <Esc>");
+      "<F8> <F9> <Esc> <Esc> e <Enter> casa.pzl <Enter> <F9> l <Enter> h Estrela <Enter> <Esc> s");
   EXPECT_EQ(result.exitCode, 3) << result.errorOutput;
   EXPECT_TRUE(HeardInOrder(result, {"speak Comandos:", "speak Asterisco cria separador.",
                                     "speak ENTER - cria legenda", "speak Control setas - le trecho"}));
@@ -142,6 +142,9 @@ TEST(Authoring, HelpTheMenuTheClockAndSavingUnderAnotherName) {
   // Esc in the menu gives up; nothing changed since the save, so Esc leaves at once.
   EXPECT_TRUE(HeardInOrder(result, {"speak S - salvar jogo", "speak Desistiu...", "beep",
                                     "speak Opção: Jogar, Criar, Importar ou Editar? "}));
+  // A clue written from the menu is a change: leaving asks first.
+  EXPECT_TRUE(HeardInOrder(result, {"speak Ok", "letter 83", "speak Você não salvou seu trabalho.",
+                                    "speak Quer mesmo sair sem gravar? "}));
 }
 
 // A column inserted before the first of a shipped puzzle moves every clue one column to the
