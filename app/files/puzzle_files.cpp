@@ -1,7 +1,9 @@
 #include "app/files/puzzle_files.h"
 
 #include <algorithm>
+#include <filesystem>
 
+#include "app/board/board_display.h"
 #include "app/messages/catalogue.h"
 #include "platform/directory_search.h"
 #include "platform/file_reading.h"
@@ -32,11 +34,6 @@ GameFileBytes ReadGameFile(std::string_view path) {
   return {std::move(bytes), ""};
 }
 
-void WaitForEnter() {
-  char line[256];
-  ConsoleReadLine(line, sizeof line);
-}
-
 void SetPuzzleTitle(std::string_view path) { SetTitle("Quadrilo " + std::string(path)); }
 
 // Saves, and says what went wrong.
@@ -45,6 +42,22 @@ platform::SaveResult SaveSaying(std::string_view path, const std::string& conten
   if (result == platform::SaveResult::CannotCreate) SayMessage("PZNAOGRV", 2);
   if (result == platform::SaveResult::WriteFailed) SayMessage("PZERRGRV", 2);
   return result;
+}
+
+bool FitsPuzzle(const SavedGameText& game) {
+  const TPuzzle& puzzle = Puzzle();
+  if (game.Height != puzzle.Height) return false;
+  for (int row = 1; row <= puzzle.Height; ++row) {
+    if (game.Board.Row(row).size() != puzzle.Solution.Row(row).size()) return false;
+  }
+  return true;
+}
+
+// Where DIRMODELOS lies inside the games root, the models are no games folder to play.
+bool IsModelsFolder(std::string_view gamesRoot, std::string_view name) {
+  std::error_code error;
+  return std::filesystem::equivalent(platform::NativePath(std::string(gamesRoot) + "\\" + std::string(name)),
+                                     platform::NativePath(ModelsFolder()), error);
 }
 
 bool EndsWithPzl(std::string_view name) {
@@ -79,18 +92,18 @@ bool LoadPuzzle(std::string_view path) {
   return true;
 }
 
-void SavePuzzle(std::string& path) {
+bool SavePuzzle(std::string& path) {
   TPuzzle& puzzle = Puzzle();
   for (;;) {
     ClearWindow();
     if (path.empty()) {
-      if (!ChooseGameFolder(puzzle.GameFolder)) return;
+      if (!ChooseGameFolder(puzzle.GameFolder)) return false;
       platform::SetCurrentDirectory(puzzle.GameFolder);
       SayMessage("PZINFNOM", 1);
       std::string name = ChooseFile(10, "*.pzl");
       if (name.empty()) {
         SayMessage("PZDESIST", 1);
-        return;
+        return false;
       }
       if (!EndsWithPzl(name)) name += ".pzl";
       path = name;
@@ -107,10 +120,10 @@ void SavePuzzle(std::string& path) {
     }
     SayMessage("PZGRAVAN", 0);
     WriteLineAndSpeak(path);
-    if (SaveSaying(path, FormatPuzzle(puzzle)) != platform::SaveResult::Saved) return;
+    if (SaveSaying(path, FormatPuzzle(puzzle)) != platform::SaveResult::Saved) return false;
     puzzle.Modified = false;
     SetPuzzleTitle(path);
-    return;
+    return true;
   }
 }
 
@@ -125,6 +138,12 @@ bool LoadSavedGame(std::string_view path) {
     FileErrorPause(text.errorKey);
     return false;
   }
+  // A board of another shape belongs to another puzzle: taking it would judge the game on
+  // part of the board.
+  if (!FitsPuzzle(text)) {
+    FileErrorPause("PZERRARQ");
+    return false;
+  }
   SavedGame() = text.header;
   TPuzzle& puzzle = Puzzle();
   puzzle.Board = text.Board;
@@ -134,17 +153,19 @@ bool LoadSavedGame(std::string_view path) {
   return true;
 }
 
-void StoreSavedGame(std::string_view path) {
+bool StoreSavedGame(std::string_view path) {
   ClearWindow();
   SayMessage("PZGRSTAT", 0);
   std::string file = SiblingName("JOG", path);
   if (file.empty()) {
     SayMessage("PZNAOGRV", 2);
-    return;
+    return false;
   }
   WriteLineAndSpeak(file);
-  if (SaveSaying(file, FormatSavedGame(SavedGame(), Puzzle())) == platform::SaveResult::CannotCreate) return;
+  platform::SaveResult result = SaveSaying(file, FormatSavedGame(SavedGame(), Puzzle()));
+  if (result == platform::SaveResult::CannotCreate) return false;
   SetPuzzleTitle(path);
+  return result == platform::SaveResult::Saved;
 }
 
 std::string SiblingName(std::string_view ext, std::string_view path) {
@@ -163,7 +184,19 @@ int CountPuzzles() {
   return entries ? static_cast<int>(entries->size()) : 0;
 }
 
-void ScanGameFolders() {
+bool SayPuzzleCount() {
+  int count = CountPuzzles();
+  WriteLineEnds(1);
+  SayMessage("PZDISPON", 0);
+  WriteLineAndSpeak(std::to_string(count));
+  WriteLineEnds(1);
+  if (count > 0) return true;
+  Pause(1000);
+  DrawHeader();
+  return false;
+}
+
+void ScanGameFolders(bool offerModels) {
   TPuzzle& puzzle = Puzzle();
   puzzle.GamesRoot = ConfigRead("QUADRILZ", "DIRPASTAS");
   puzzle.FolderList.clear();
@@ -178,11 +211,16 @@ void ScanGameFolders() {
   // The file system lists folders in no useful order; the menu shows them alphabetically.
   std::stable_sort(entries->begin(), entries->end(),
                    [](const auto& a, const auto& b) { return NameSortKey(a.name) < NameSortKey(b.name); });
-  for (const platform::DirectoryEntry& entry : *entries) puzzle.FolderList.push_back(entry.name);
+  for (const platform::DirectoryEntry& entry : *entries) {
+    // Hidden folders hold no games.
+    if (entry.name.front() == '.') continue;
+    if (!offerModels && IsModelsFolder(puzzle.GamesRoot, entry.name)) continue;
+    puzzle.FolderList.push_back(entry.name);
+  }
 }
 
-bool ChooseGameFolder(std::string& path) {
-  ScanGameFolders();
+bool ChooseGameFolder(std::string& path, bool offerModels) {
+  ScanGameFolders(offerModels);
   const TPuzzle& puzzle = Puzzle();
   FlushKeys();
   ConsoleWrite("\r\n");
@@ -201,6 +239,20 @@ bool ChooseGameFolder(std::string& path) {
   path.clear();
   SayMessage("PZDESIST", 1);
   return false;
+}
+
+bool EnterGameFolder(bool offerModels) {
+  TPuzzle& puzzle = Puzzle();
+  if (!ChooseGameFolder(puzzle.GameFolder, offerModels)) return false;
+  if (platform::SetCurrentDirectory(puzzle.GameFolder)) return true;
+  SayMessage("PZDIRNAO", 2);
+  WriteLineAndSpeak(puzzle.GameFolder);
+  return false;
+}
+
+std::string ModelsFolder() {
+  std::string folder = ConfigRead("QUADRILO", "DIRMODELOS");
+  return folder.empty() ? "c:\\kirvas\\cruzadas\\modelos" : folder;
 }
 
 void FileErrorPause(std::string_view key) {

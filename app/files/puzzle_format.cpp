@@ -6,34 +6,6 @@
 
 namespace {
 
-constexpr std::size_t kLongestHeaderLine = 255;
-constexpr std::size_t kLongestClue = 999;
-
-// Lines of a file; CR LF or LF ends a line, and the last line may have no end.
-class LineReader {
- public:
-  explicit LineReader(std::string_view bytes) : bytes_(bytes) {}
-  bool AtEnd() const { return at_ >= bytes_.size(); }
-  std::string Next() {
-    std::size_t end = bytes_.find('\n', at_);
-    if (end == std::string_view::npos) end = bytes_.size();
-    std::string_view line = bytes_.substr(at_, end - at_);
-    at_ = end + 1;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    return std::string(line);
-  }
-
- private:
-  std::string_view bytes_;
-  std::size_t at_ = 0;
-};
-
-std::string_view TrimBlanks(std::string_view text) {
-  std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 // Reads up to 15 grid rows; answers false for a row wider than the grid can be.
 bool ReadGrid(LineReader& in, TGrid& grid, int& width, int& height) {
   width = 0;
@@ -99,6 +71,23 @@ bool ReadHeader(LineReader& in, std::string* const (&fields)[4]) {
   return !in.AtEnd() && in.Next().empty();
 }
 
+}  // namespace
+
+std::string LineReader::Next() {
+  std::size_t end = bytes_.find('\n', at_);
+  if (end == std::string_view::npos) end = bytes_.size();
+  std::string_view line = bytes_.substr(at_, end - at_);
+  at_ = end + 1;
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return std::string(line);
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+  std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
 std::optional<int> WholeNumber(std::string_view text) {
   text = TrimBlanks(text);
   if (text.empty() || text.size() > 10) return std::nullopt;
@@ -110,8 +99,6 @@ std::optional<int> WholeNumber(std::string_view text) {
   if (value > std::numeric_limits<int>::max()) return std::nullopt;
   return static_cast<int>(value);
 }
-
-}  // namespace
 
 PuzzleText ParsePuzzle(std::string_view bytes) {
   PuzzleText puzzle;

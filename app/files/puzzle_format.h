@@ -11,6 +11,26 @@
 // Far beyond any real puzzle (15 x 15 cells, two clues of 999 characters each at most), and
 // small enough that a wrong file chosen by mistake is not read into memory.
 inline constexpr std::size_t kLargestPuzzleFile = 4 << 20;
+// What is kept of an authorship line and of a clue.
+inline constexpr std::size_t kLongestHeaderLine = 255;
+inline constexpr std::size_t kLongestClue = 999;
+
+// Lines of a text file; CR LF or LF ends a line, and the last line may have no end.
+class LineReader {
+ public:
+  explicit LineReader(std::string_view bytes) : bytes_(bytes) {}
+  bool AtEnd() const { return at_ >= bytes_.size(); }
+  std::string Next();
+
+ private:
+  std::string_view bytes_;
+  std::size_t at_ = 0;
+};
+
+// Without the blanks at both ends.
+std::string_view TrimBlanks(std::string_view text);
+// The text, trimmed, when it is nothing but decimal digits that fit an int.
+std::optional<int> WholeNumber(std::string_view text);
 
 // What a puzzle file holds, read without touching the puzzle in play.
 struct PuzzleText {

@@ -2,7 +2,10 @@
 
 #include <string>
 
+#include "app/authoring/authoring.h"
 #include "app/board/board_display.h"
+#include "app/files/puzzle_files.h"
+#include "app/import/ecw_import.h"
 #include "app/main/version.h"
 #include "app/messages/catalogue.h"
 #include "app/play/play_puzzle.h"
@@ -32,6 +35,8 @@ void StartUp() {
   WriteLineAndSpeak(kVersion);
   ConsoleWrite("\r\n");
   SetBackColour(kBlack);
+  // A missing games root is said now, before the user asks for a folder.
+  ScanGameFolders();
 }
 
 void MainMenu() {
@@ -45,13 +50,17 @@ void MainMenu() {
       case 'J':
         if (ChoosePuzzle()) PlayPuzzle();
         break;
-      // Creating, editing and importing are still being written: the user hears so
-      // instead of silence.
       case 'C':
+        CreatePuzzle();
+        break;
       case 'E':
+        EditPuzzle();
+        break;
       case 'I':
+        ImportEcw();
+        break;
       case 'T':
-        NotYetAvailable();
+        ImportEcwFolder();
         break;
       default:
         break;

@@ -150,11 +150,16 @@ constexpr CatalogueEntry kCatalogue[] = {
 
 static_assert(std::size(kCatalogue) == kCatalogueSize);
 
+}  // namespace
+
 void WriteLineEnds(int count) {
   for (int i = 0; i < count; ++i) ConsoleWrite("\r\n");
 }
 
-}  // namespace
+void WaitForEnter() {
+  char line[256];
+  ConsoleReadLine(line, sizeof line);
+}
 
 std::span<const CatalogueEntry> Catalogue() { return kCatalogue; }
 

@@ -33,5 +33,9 @@ uint8_t AskKey(std::string_view key, int lineEnds, uint8_t background);
 // is heard when the option is reached.
 void AddMessageOption(std::string_view key);
 
+void WriteLineEnds(int count);
+// Reads a line typed at the cursor, which ends with Enter.
+void WaitForEnter();
+
 // Says in the panel that the chosen function has no content yet and waits for Enter.
 void NotYetAvailable();

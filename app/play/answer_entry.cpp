@@ -257,7 +257,7 @@ void Browse(bool across) {
       const char cell = p.Board.Cell(col, row);
       if (cell == kSeparator) break;
       word += cell;
-      solutionWord += p.Solution.Cell(col, row);
+      solutionWord += SolutionLetter(col, row);
       MoveCursor(2 * col + 1, row + 3);
       ConsoleWrite(std::string{' ', cell});
     }

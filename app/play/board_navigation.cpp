@@ -106,7 +106,7 @@ void ReadBothWords() {
 // reveal, and a separator or a place without a cell must neither change nor cost a hint.
 void GiveHint() {
   TPuzzle& p = Puzzle();
-  char answer = p.Solution.Cell(p.CellCol, p.CellRow);
+  char answer = SolutionLetter(p.CellCol, p.CellRow);
   if (answer == kEmptyCell || answer == kSeparator || answer == kBlankCell) return;
   SayMessage("PZDICAPO", -1);
   p.Board.SetCell(p.CellCol, p.CellRow, answer);

@@ -39,15 +39,6 @@ constexpr double kMsPerDay = 86400000.0;
 
 const std::string_view kWinSound = "\\windows\\media\\tada.wav";
 
-void WriteLineEnds(int count) {
-  for (int i = 0; i < count; ++i) ConsoleWrite("\r\n");
-}
-
-void WaitForEnter() {
-  char line[256];
-  ConsoleReadLine(line, sizeof line);
-}
-
 uint8_t Upper(uint8_t key) {
   return static_cast<uint8_t>(UpperText(std::string(1, static_cast<char>(key)))[0]);
 }
@@ -75,7 +66,7 @@ void ListWrongWords(const TClueTable& clues, bool across) {
       for (int c = col, r = row; c <= puzzle.Width && r <= puzzle.Height; across ? ++c : ++r) {
         char cell = puzzle.Board.Cell(c, r);
         if (cell == kSeparator) break;
-        if (cell != puzzle.Solution.Cell(c, r)) wrong = true;
+        if (cell != SolutionLetter(c, r)) wrong = true;
       }
       if (!wrong) continue;
       ConsoleWrite(CellName(col, row) + " ");
@@ -184,27 +175,23 @@ void StartPlayClock(int seconds) {
 bool ChoosePuzzle() {
   TPuzzle& puzzle = Puzzle();
   Play().clockResumed = false;
-  if (!ChooseGameFolder(puzzle.GameFolder)) return false;
-  if (!puzzle.GameFolder.empty() && !platform::SetCurrentDirectory(puzzle.GameFolder)) {
-    SayMessage("PZDIRNAO", 2);
-    WriteLineAndSpeak(puzzle.GameFolder);
-    return false;
-  }
-  int count = CountPuzzles();
-  WriteLineEnds(1);
-  SayMessage("PZDISPON", 0);
-  WriteLineAndSpeak(std::to_string(count));
-  WriteLineEnds(1);
-  if (count == 0) {
-    Pause(1000);
-    DrawHeader();
-    return false;
-  }
+  // The models folder holds grids to write on, not games.
+  if (!EnterGameFolder(false)) return false;
+  if (!SayPuzzleCount()) return false;
   SayMessage("PZNOMJOG", 1);
   puzzle.PuzzleFile = ChooseFile(24 - CursorRow(), "*.pzl");
   ConsoleWriteLine(puzzle.PuzzleFile);
+  if (puzzle.PuzzleFile.empty()) {
+    SayMessage("PZDESIST", 1);
+    return false;
+  }
   // A puzzle that cannot be read is not played, so a game saved beside it is not offered.
   if (!LoadPuzzle(puzzle.PuzzleFile)) return false;
+  // A grid without a letter would count as solved before the first move.
+  if (!HasLetterCell()) {
+    FileErrorPause("PZERRARQ");
+    return false;
+  }
   ResetBoard();
   if (platform::FileExists(SiblingName("JOG", puzzle.PuzzleFile))) {
     WriteLineEnds(1);
@@ -283,7 +270,7 @@ void ShowInfo() {
   WaitForEnter();
 }
 
-void SaveProgress() {
+bool SaveProgress() {
   TSavedGame& game = SavedGame();
   SayMessage("PZINSCOM", 1);
   ReadLineSpoken(game.Comment);
@@ -293,7 +280,7 @@ void SaveProgress() {
   Date today = TodayDate();
   game.SavedOn =
       std::to_string(today.day) + "/" + std::to_string(today.month) + "/" + std::to_string(today.year);
-  StoreSavedGame(Puzzle().PuzzleFile);
+  return StoreSavedGame(Puzzle().PuzzleFile);
 }
 
 void ResumeProgress() { ResumeSavedGame(); }
@@ -321,8 +308,9 @@ bool ShowSolution() {
   }
   for (int row = 1; row <= puzzle.Height; ++row) {
     std::string cells = puzzle.Solution.Row(row);
-    for (char& cell : cells) {
-      if (cell == kEmptyCell) cell = kSeparator;
+    for (int col = 1; col <= static_cast<int>(cells.size()); ++col) {
+      char cell = SolutionLetter(col, row);
+      cells[col - 1] = cell == kEmptyCell ? kSeparator : cell;
     }
     puzzle.Board.SetRow(row, cells);
   }
@@ -346,8 +334,8 @@ bool ConfirmInterrupt() {
     SayMessage("PZDESIST", 1);
     return false;
   }
-  if (save == 'S') SaveProgress();
-  return true;
+  // A game that could not be saved goes on, so that no progress is lost.
+  return save != 'S' || SaveProgress();
 }
 
 void Diagnose() {

@@ -16,7 +16,8 @@ void Celebrate();
 void ShowInfo();
 // "Tempo de jogo: " with the minutes and seconds played; nothing at 0 seconds.
 void SpeakPlayTime();
-void SaveProgress();
+// Answers whether the game was saved.
+bool SaveProgress();
 void ResumeProgress();
 void ClearBoard();
 // Both answer true when play is to end.

@@ -22,6 +22,12 @@ const std::string& NoText() {
 // A blank, a separator or an unfilled cell of the author's grid: nothing to play there.
 bool IsNoLetter(char c) { return c == kBlankCell || c == kSeparator || c == kEmptyCell; }
 
+// Windows-1252 upper case: a-z and the accented small letters.
+char Upper(char c) {
+  auto byte = static_cast<unsigned char>(c);
+  return (byte >= 'a' && byte <= 'z') || byte > 223 ? static_cast<char>(byte - 32) : c;
+}
+
 }  // namespace
 
 const std::string& TGrid::Row(int row) const { return InRange(row) ? rows_[row - 1] : NoText(); }
@@ -77,9 +83,21 @@ bool IsSolved() {
   const TPuzzle& p = Puzzle();
   for (int row = 1; row <= p.Height; ++row) {
     for (int col = 1; col <= p.Width; ++col) {
-      char answer = p.Solution.Cell(col, row);
+      char answer = SolutionLetter(col, row);
       if (!IsNoLetter(answer) && p.Board.Cell(col, row) != answer) return false;
     }
   }
   return true;
+}
+
+char SolutionLetter(int col, int row) { return Upper(Puzzle().Solution.Cell(col, row)); }
+
+bool HasLetterCell() {
+  const TPuzzle& p = Puzzle();
+  for (int row = 1; row <= p.Height; ++row) {
+    for (int col = 1; col <= p.Width; ++col) {
+      if (!IsNoLetter(p.Solution.Cell(col, row))) return true;
+    }
+  }
+  return false;
 }

@@ -83,5 +83,10 @@ void ResetPuzzle();
 // The player's grid made afresh from the author's: every cell that holds a letter
 // becomes an empty cell, every "*", "." and blank becomes no cell.
 void ResetBoard();
-// Every letter cell of the author's grid holds the same letter on the player's grid.
+// Every letter cell of the author's grid holds the same letter on the player's grid, in
+// whatever case the author wrote it.
 bool IsSolved();
+// The author's character at the cell, a letter raised to upper case as the board holds it.
+char SolutionLetter(int col, int row);
+// Some cell of the author's grid holds a letter to play.
+bool HasLetterCell();

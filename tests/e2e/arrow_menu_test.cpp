@@ -53,15 +53,14 @@ TEST(ArrowMenu, AnArrowAtThePromptOpensTheRedMenuAndSaysTheFirstOption) {
 TEST(ArrowMenu, EachOptionIsHeardAsItIsReachedAndEnterChoosesIt) {
   SessionSandbox sandbox;
   sandbox.WriteDataFile("kirvas/som/quadrilo/PZCRIAR.wav", SilentWave(100));
+  sandbox.WriteDataFile("kirvas/cruzadas/testes/a.ecw", "");
   SessionResult result = sandbox.Run("<Down> <Down> <Down> <Enter>");
   EXPECT_EQ(result.exitCode, 3) << result.errorOutput;
   std::vector<std::string> heard(result.soundLog.end() - 5, result.soundLog.end());
+  // Importing starts by asking for a games folder.
   EXPECT_THAT(heard, ElementsAre("speak J - jogar", "sound PZCRIAR", "speak I - importar",
-                                 "speak Não foi implementado ainda", "speak Aperte enter..."));
-  // Importing still answers in the panel, which covers the end of the question.
-  EXPECT_EQ(Cells(result, kMenuRow, 1, 35), "Opção: Jogar, Criar, Importar ou Ed");
-  EXPECT_EQ(Cells(result, kMenuRow, 36, 26), "Não foi implementado ainda");
-  EXPECT_EQ(Cells(result, kMenuRow + 1, 36, 15), "Aperte enter...");
+                                 "speak Escolha uma pasta de jogos", "speak testes"));
+  EXPECT_EQ(Cells(result, kMenuRow + 3, 1, 26), "Escolha uma pasta de jogos");
 }
 
 TEST(ArrowMenu, EscapeInTheMenuEndsTheProgramAndRestoresTheScreenUnderIt) {

@@ -25,11 +25,6 @@ const std::string kPuzzle =
     "Casa\r\n"
     "V A1 Tempero\r\nV B1 Urso\r\nV C1 Casa\r\n";
 
-std::string ReadDataFile(const SessionSandbox& sandbox, const std::string& relativePath) {
-  std::ifstream in(sandbox.directory() + "/root/" + relativePath, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 TEST(DamagedFiles, AKeyScriptThatIsNoFileIsAMistakeOnTheCommandLine) {
   SessionSandbox sandbox;
   std::filesystem::create_directories(sandbox.directory() + "/pasta");

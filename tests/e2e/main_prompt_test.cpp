@@ -45,20 +45,21 @@ TEST(MainPrompt, TheSoundFolderComesFromTheConfiguration) {
 
 TEST(MainPrompt, EveryChoiceAndOtherKeysBringThePromptBack) {
   SessionSandbox sandbox;
-  SessionResult result = sandbox.Run("j <Enter> C <Enter> e <Enter> I <Enter> t <Enter> x <Esc>");
+  SessionResult result = sandbox.Run("j <Enter> e <Enter> I <Enter> t <Enter> x <Esc>");
   EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
   EXPECT_EQ(Row(result, 25), "Fim das palavras cruzadas");
   int prompts = 0;
-  int notYet = 0;
+  int folderQuestions = 0;
+  int givenUp = 0;
   for (const std::string& line : result.soundLog) {
     prompts += line == std::string("speak ") + kPrompt;
-    notYet += line == "speak Não foi implementado ainda";
+    folderQuestions += line == "speak Escolha uma pasta de jogos";
+    givenUp += line == "speak Desistiu...";
   }
-  EXPECT_EQ(prompts, 7);
-  EXPECT_EQ(notYet, 4);
-  // J asks for a games folder; without any, Enter gives up.
-  EXPECT_NE(std::find(result.soundLog.begin(), result.soundLog.end(), "speak Desistiu..."),
-            result.soundLog.end());
+  EXPECT_EQ(prompts, 6);
+  // Playing, editing and both imports ask for a games folder; without any, Enter gives up.
+  EXPECT_EQ(folderQuestions, 4);
+  EXPECT_EQ(givenUp, 4);
   // The letters typed are spoken as they are echoed.
   EXPECT_NE(std::find(result.soundLog.begin(), result.soundLog.end(), "letter 106"), result.soundLog.end());
 }

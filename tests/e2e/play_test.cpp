@@ -7,9 +7,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -39,40 +36,9 @@ std::string Paced(const std::vector<std::string>& keys, int gapMs = 5000) {
   return script;
 }
 
-std::string ReadDataFile(const SessionSandbox& sandbox, const std::string& relativePath) {
-  std::ifstream in(sandbox.directory() + "/root/" + relativePath, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// `expected` appears in the sound log as consecutive lines.
-::testing::AssertionResult HeardInOrder(const SessionResult& result,
-                                        const std::vector<std::string>& expected) {
-  if (std::search(result.soundLog.begin(), result.soundLog.end(), expected.begin(), expected.end()) !=
-      result.soundLog.end()) {
-    return ::testing::AssertionSuccess();
-  }
-  ::testing::AssertionResult failure = ::testing::AssertionFailure();
-  failure << "not heard in a row:";
-  for (const std::string& line : expected) failure << "\n  " << line;
-  failure << "\nsound log:";
-  for (const std::string& line : result.soundLog) failure << "\n  " << line;
-  return failure;
-}
-
 std::vector<std::string> PlayTime(const std::string& minutes, const std::string& seconds) {
   return {"speak Tempo de jogo: ", "speak " + minutes, "speak  minutos ", "speak " + seconds,
           "speak  segundos"};
-}
-
-// The panel's text on a screen row: what stands from column 36 on.
-std::string Panel(const SessionResult& result, int row) {
-  std::string text = Row(result, row);
-  std::size_t at = 0;
-  for (int cell = 1; cell < 36 && at < text.size(); ++cell) {
-    ++at;
-    while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
-  }
-  return text.substr(std::min(at, text.size()));
 }
 
 class PlayTest : public ::testing::Test {
@@ -274,6 +240,67 @@ TEST(AnswerField, TypingOverClearingRestoringAcceptingAndGivingUp) {
                                     "speak Horizontais, selecione com as setas", "speak A1 Moradia"}));
   EXPECT_EQ(Row(result, 4).substr(0, 11), " 1 Q . . . ");
   EXPECT_EQ(Row(result, 6).substr(0, 11), " 3 T . .   ");
+}
+
+}  // namespace
+
+namespace {
+
+const std::string kBlankGrid =
+    "Modelo\r\nTeste\r\nAna\r\n1/2/2020\r\n\r\n"
+    "...\r\n"
+    ".*.\r\n"
+    "...\r\n";
+
+TEST(ChoosingAPuzzle, ModelsAndHiddenFoldersAreNoGamesAndAGridWithoutLettersIsRefused) {
+  SessionSandbox sandbox;
+  sandbox.WriteDataFile("kirvas/cruzadas/modelos/grade.pzl", kBlankGrid);
+  sandbox.WriteDataFile("kirvas/cruzadas/.ocultos/mar.pzl", kPuzzle);
+  sandbox.WriteDataFile("kirvas/cruzadas/vazios/grade.pzl", kBlankGrid);
+  // The only folder offered for play is "vazios"; editing offers the models too.
+  SessionResult result = sandbox.Run("j <Enter> grade.pzl <Enter> <Enter> e <Down>");
+  EXPECT_EQ(result.exitCode, 3) << result.errorOutput;
+  EXPECT_TRUE(HeardInOrder(
+      result, {"speak Escolha uma pasta de jogos", "speak vazios", "speak Número de jogos disponíveis: "}));
+  EXPECT_TRUE(HeardInOrder(result, {"speak Erro no arquivo de jogo", "speak Aperte enter...",
+                                    "speak Opção: Jogar, Criar, Importar ou Editar? "}));
+  EXPECT_TRUE(HeardInOrder(result, {"speak Escolha uma pasta de jogos", "speak modelos", "speak vazios"}));
+  EXPECT_THAT(result.soundLog, ::testing::Not(::testing::Contains("speak .ocultos")));
+}
+
+TEST(ChoosingAPuzzle, GivingUpTheNameSaysSo) {
+  SessionSandbox sandbox;
+  sandbox.WriteDataFile(kPuzzlePath, kPuzzle);
+  SessionResult result = sandbox.Run("j <Enter> <Esc>");
+  EXPECT_EQ(result.exitCode, 3) << result.errorOutput;
+  EXPECT_TRUE(HeardInOrder(result, {"speak Use as setas ou informe o nome do jogo", "speak Desistiu...",
+                                    "speak Opção: Jogar, Criar, Importar ou Editar? "}));
+  EXPECT_THAT(result.soundLog, ::testing::Not(::testing::Contains("speak Arquivo do jogo sumiu")));
+}
+
+TEST(ChoosingAPuzzle, AMissingGamesRootIsSaidAtStartUp) {
+  SessionSandbox sandbox;
+  sandbox.WriteSystemConfig("[QUADRILZ]\r\nDIRPASTAS=c:\\jogos\r\n");
+  SessionResult result = sandbox.Run("<Esc>");
+  EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
+  EXPECT_THAT(result.soundLog,
+              ::testing::ElementsAre("speak PALAVRAS CRUZADAS - versão ", "speak 1.0",
+                                     "speak Diretório de pastas de jogos não foi achado", "speak c:\\jogos",
+                                     "speak Opção: Jogar, Criar, Importar ou Editar? ",
+                                     "speak Fim das palavras cruzadas"));
+}
+
+TEST_F(PlayTest, AGameThatCannotBeSavedOnInterruptingGoesOn) {
+  SessionResult result =
+      sandbox_.Run(kChoosePuzzle + " h <Enter> sol <Enter> <Esc> <Esc> S S fim <Enter> Ana <Enter> d",
+                   {"--disk-space", "10"});
+  EXPECT_EQ(result.exitCode, 3) << result.errorOutput;
+  EXPECT_TRUE(
+      HeardInOrder(result, {"speak Gravando estado do jogo", "speak mar.JOG", "speak Erro de gravação",
+                            "speak Qual opção? ", "letter 100", "speak Diagnóstico do jogo"}));
+  EXPECT_EQ(ReadDataFile(sandbox_, kSavedPath), "");
+  // The answer typed before is still on the board.
+  EXPECT_EQ(Row(result, 4).substr(0, 12), " 1 S O L   1");
 }
 
 }  // namespace

@@ -5,9 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 extern char** environ;
@@ -34,7 +36,8 @@ std::string ReadAll(const std::string& path) {
 SessionSandbox::SessionSandbox() {
   std::string pattern = (std::filesystem::temp_directory_path() / "quadrilo-e2e-XXXXXX").string();
   directory_ = mkdtemp(pattern.data());
-  std::filesystem::create_directories(directory_ + "/root");
+  // The games root an installation has, so that start-up finds it.
+  std::filesystem::create_directories(directory_ + "/root/kirvas/cruzadas");
   std::filesystem::create_directories(directory_ + "/system");
   std::filesystem::create_directories(directory_ + "/work");
   // The built-in voice with the real rules and a database of one silent unit: whatever it is
@@ -134,4 +137,33 @@ std::string SilentWave(int milliseconds) {
 
 std::string Row(const SessionResult& result, int row) {
   return row >= 0 && static_cast<std::size_t>(row) < result.screen.size() ? result.screen[row] : "";
+}
+
+std::string Panel(const SessionResult& result, int row) {
+  std::string text = Row(result, row);
+  std::size_t at = 0;
+  for (int cell = 1; cell < 36 && at < text.size(); ++cell) {
+    ++at;
+    while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
+  }
+  return text.substr(std::min(at, text.size()));
+}
+
+std::string ReadDataFile(const SessionSandbox& sandbox, const std::string& relativePath) {
+  std::ifstream in(sandbox.directory() + "/root/" + relativePath, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+::testing::AssertionResult HeardInOrder(const SessionResult& result,
+                                        const std::vector<std::string>& expected) {
+  if (std::search(result.soundLog.begin(), result.soundLog.end(), expected.begin(), expected.end()) !=
+      result.soundLog.end()) {
+    return ::testing::AssertionSuccess();
+  }
+  ::testing::AssertionResult failure = ::testing::AssertionFailure();
+  failure << "not heard in a row:";
+  for (const std::string& line : expected) failure << "\n  " << line;
+  failure << "\nsound log:";
+  for (const std::string& line : result.soundLog) failure << "\n  " << line;
+  return failure;
 }

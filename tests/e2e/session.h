@@ -2,6 +2,8 @@
 // and what it said.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -37,3 +39,13 @@ std::string SilentWave(int milliseconds);
 
 // The screen row (1-25) of a result, or "" when missing.
 std::string Row(const SessionResult& result, int row);
+
+// The panel's text on a screen row: what stands from column 36 on.
+std::string Panel(const SessionResult& result, int row);
+
+// A file below the sandbox's data root, byte for byte; empty when missing.
+std::string ReadDataFile(const SessionSandbox& sandbox, const std::string& relativePath);
+
+// `expected` appears in the sound log as consecutive lines.
+::testing::AssertionResult HeardInOrder(const SessionResult& result,
+                                        const std::vector<std::string>& expected);

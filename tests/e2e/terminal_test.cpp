@@ -113,10 +113,9 @@ TEST_F(TerminalTest, TheSessionLooksRightAndEscapeRestoresTheTerminal) {
   const std::string prompt = "speak Opção: Jogar";
   SendKeys("F8");
   EXPECT_TRUE(SoundLogHas("time "));
-  SendKeys("c");
-  EXPECT_TRUE(SoundLogHas("letter 99"));
-  SendKeys("Enter");
-  EXPECT_TRUE(SoundLogHas(prompt, 2)) << "Enter after the choice brings the prompt back";
+  SendKeys("x");
+  EXPECT_TRUE(SoundLogHas("letter 120"));
+  EXPECT_TRUE(SoundLogHas(prompt, 2)) << "a key that is no choice brings the prompt back";
   SendKeys("Up");
   EXPECT_TRUE(SoundLogHas("speak J - jogar")) << "an arrow key opens the menu";
   SendKeys("Down");

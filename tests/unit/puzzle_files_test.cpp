@@ -402,12 +402,25 @@ TEST_F(PuzzleFilesTest, AFailedSavedGameLoadLeavesTheGameInProgress) {
   EXPECT_EQ(Puzzle().Board.Row(1), "LUA");
   EXPECT_EQ(SavedGame().Seconds, 40);
 
-  WriteFile(games_ / "mar.JOG",
-            Lines({"meio", "125", "Ana", "1/2/2026", ""}) + Lines({"M...", "....", "....", "...."}));
+  // A board of another size belongs to another puzzle: judging the game on it would declare
+  // a win on part of the board.
+  for (int row = 1; row <= 3; ++row) Puzzle().Solution.SetRow(row, "MAR");
+  for (const std::string& rows : {Lines({"M...", "....", "....", "...."}),
+                                  Lines({"M..", "...", "...", "..."}), Lines({"M..", "..", "..."})}) {
+    WriteFile(games_ / "mar.JOG", Lines({"meio", "125", "Ana", "1/2/2026", ""}) + rows);
+    Keys("<Enter>");
+    EXPECT_FALSE(LoadSavedGame(path)) << rows;
+    EXPECT_TRUE(HeardSaid("Erro no arquivo de jogo"));
+    EXPECT_EQ(Puzzle().Board.Row(1), "LUA");
+    EXPECT_EQ(Puzzle().Width, 3);
+    EXPECT_EQ(Puzzle().Height, 3);
+    EXPECT_EQ(SavedGame().Seconds, 40);
+  }
+
+  WriteFile(games_ / "mar.JOG", Lines({"meio", "125", "Ana", "1/2/2026", ""}) + Lines({"M..", "...", "..."}));
   ASSERT_TRUE(LoadSavedGame(path));
   EXPECT_EQ(SavedGame().Seconds, 125);
-  EXPECT_EQ(Puzzle().Width, 4) << "the saved rows decide the size";
-  EXPECT_EQ(Puzzle().Height, 4);
+  EXPECT_EQ(Puzzle().Board.Row(1), "M..");
 }
 
 TEST_F(PuzzleFilesTest, ASavedGameThatIsNoFileIsRefusedWithoutWaiting) {
