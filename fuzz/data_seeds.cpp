@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -104,23 +105,38 @@ struct Record {
   std::string bytes;  // the 15 bytes of the index
 };
 
-// A database of the units a phonetic text may ask for: those whose names it contains, then
-// those made of its letters, with their data copied and the offsets set anew.
+// The names the synthesizer looks up for a phonetic text: "$" and a chunk in capitals, its
+// nasal and closed forms, and every single sound; "_" and a number for pauses.
+std::set<std::string> UnitNames(std::string_view phonetic) {
+  std::set<std::string> names;
+  std::string chunk;
+  auto add = [&names](const std::string& upper) {
+    for (const char* ending : {"", "CIRC", "TIL"}) names.insert("$" + upper + ending);
+  };
+  for (char c : std::string(phonetic) + ' ') {
+    if (c == '/' || c == ' ' || c == '[' || c == ']') {
+      if (!chunk.empty()) add(chunk);
+      chunk.clear();
+    } else if (c == '_') {
+      for (int pause = 0; pause < 256; ++pause) names.insert("_" + std::to_string(pause));
+    } else if (c != '^' && c != '~') {
+      auto upper = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      chunk += upper;
+      add(std::string(1, upper));
+    }
+  }
+  return names;
+}
+
+// A database of the units a phonetic text asks for, in the index's order, with their data
+// copied and the offsets set anew.
 std::string DiphoneSeed(const std::vector<Record>& index, const std::string& data, std::string_view phonetic,
                         uint8_t flags, const std::string& letterSound) {
-  std::string padded = "_" + std::string(phonetic) + "_";
+  std::set<std::string> wanted = UnitNames(phonetic);
   std::vector<const Record*> chosen;
-  auto take = [&](auto wanted) {
-    for (const Record& record : index) {
-      if (chosen.size() == 255) return;
-      if (!record.name.empty() && wanted(record) &&
-          std::find(chosen.begin(), chosen.end(), &record) == chosen.end()) {
-        chosen.push_back(&record);
-      }
-    }
-  };
-  take([&](const Record& r) { return padded.find(r.name) != std::string::npos; });
-  take([&](const Record& r) { return r.name.find_first_not_of(padded) == std::string::npos; });
+  for (const Record& record : index) {
+    if (chosen.size() < 255 && wanted.contains(record.name)) chosen.push_back(&record);
+  }
 
   std::string newIndex;
   std::string newData;

@@ -219,7 +219,7 @@ echo "random-key sessions: seeds ${ranges[*]}, budget ${budget} s, $jobs at a ti
 for ((k = 0; k < jobs; k++)); do worker "$k" > "$work/results.$k" & done
 wait
 cat "$work"/results.* | sort -k2n > "$work/results"
-cp "$work/results" "$build/random-key-sessions.log"
+[ -n "$replay" ] || cp "$work/results" "$build/random-key-sessions.log"
 
 status=0
 passed=$(grep -c '^pass' "$work/results")

@@ -311,7 +311,14 @@ class Writer {
         Noise();
       }
     }
-    Key(r_.Chance(90) ? "<Enter>" : "<Esc>");
+    // After a move past either end, Enter chooses nothing; Home first brings the selection back.
+    if (r_.Chance(10)) {
+      Key(r_.Chance(70) ? "<Esc>" : "<Enter>");
+      return;
+    }
+    Key("<Home>");
+    for (int i = r_.Below(4); i > 0; --i) Key("<Down>");
+    Key("<Enter>");
   }
 
   // A file listing opened from a name prompt.
@@ -358,8 +365,8 @@ class Writer {
 
   // J: a games folder from its menu, then a puzzle, mostly one of that folder; the question
   // about a saved game is answered when there may be one.
-  void ChoosePuzzle() {
-    Char(r_.Chance(50) ? "j" : "J");
+  void ChoosePuzzle(bool fromMenu = false) {
+    if (!fromMenu) Char(r_.Chance(50) ? "j" : "J");
     std::vector<std::string> likely;
     if (r_.Chance(85)) {
       // Past the last folder the menu beeps, and Enter then gives up.
@@ -533,7 +540,15 @@ class Writer {
     MaybeTypeAhead();
     int kind = r_.Below(100);
     if (kind < 45) {
-      ChoosePuzzle();
+      // The arrow menu of the main prompt: Jogar, Criar, Importar, Editar.
+      bool fromMenu = r_.Chance(20);
+      if (fromMenu) {
+        Key(r_.Pick(std::vector<std::string>{"<Up>", "<Down>", "<F1>", "<F3>", "<Left>", "<PgDn>"}));
+        for (int i = r_.Below(3); i > 0; --i) Key(r_.Pick(kMoves));
+        Key("<Home>");
+        Key("<Enter>");
+      }
+      ChoosePuzzle(fromMenu);
       bool playing = true;
       for (int i = r_.Between(0, 14); i > 0 && playing; --i) playing = PlayCommand();
       if (playing) Interrupt(true);
