@@ -111,6 +111,31 @@ games="$template/root/kirvas/cruzadas"
 data_before=$(snapshot "$data"; snapshot "$here/data")
 start=$SECONDS
 
+# Replaces file $1 by its first $2 bytes. The session's files are links to the template's,
+# so the cut copy takes the link's place instead of writing through it.
+cut_file() {
+  [ -f "$1" ] || return 0
+  head -c "$2" "$1" > "$1.cut"
+  rm -f "$1"
+  mv "$1.cut" "$1"
+}
+
+# Spoils the session's folders as the script's "# damage:" lines say.
+damage() {
+  local s=$1 what argument
+  local sounds="$s/root/kirvas/som"
+  while read -r what argument; do
+    case "$what" in
+      recording) cut_file "$sounds/quadrilo/${argument% *}.wav" "${argument#* }" ;;
+      voice-index) cut_file "$sounds/difones/DIFONES2.IND" "$argument" ;;
+      voice-data) cut_file "$sounds/difones/DIFONES2.DIF" "$argument" ;;
+      rules) cut_file "$sounds/difones/regras.rgr" "$argument" ;;
+      letters) rm -rf "$sounds/letras" ;;
+      settings) printf '%s\r\n' "${argument//|/$'\r\n'}" > "$s/system/SONIRA.INI" ;;
+    esac
+  done < <(sed -n 's/^# damage: //p' "$2")
+}
+
 # Runs one session in $1 (a worker's own folder) and prints "pass SEED KEYS" or
 # "fail SEED KEYS WHY" as the last line.
 session() {
@@ -132,6 +157,7 @@ session() {
   keys=$(sed -n '1s/.*, \([0-9]*\) keys/\1/p' "$script")
   arguments=$(sed -n 's/^# arguments://p' "$script" | head -n 1)
   arguments=${arguments//@OUT@/$s/out}
+  damage "$s" "$script"
   local before
   before=$(snapshot "$folder" | grep -av ' session/out/\| session/out$')
 

@@ -63,7 +63,8 @@ Games ReadGames(const std::filesystem::path& root) {
   for (const std::string& folder : games.folders) {
     std::vector<std::string> names;
     for (const auto& file : std::filesystem::directory_iterator(root / folder, error)) {
-      if (file.is_regular_file()) names.push_back(file.path().filename().string());
+      // Whatever is not a folder may be named as a puzzle: pipes and odd files too.
+      if (!file.is_directory()) names.push_back(file.path().filename().string());
     }
     std::sort(names.begin(), names.end());
     games.puzzles.insert(games.puzzles.end(), names.begin(), names.end());
@@ -592,6 +593,44 @@ std::string Arguments(Random& random) {
   return arguments;
 }
 
+// Now and then the session's data or system folder is spoiled first, as a user's may be:
+// "# damage: WHAT" lines that the driver carries out on the session's copy ("|" in settings
+// stands for a line end).
+std::string Damage(Random& random) {
+  static const std::vector<std::string> kMessages = {"PZINIC",   "PZJOGCRI", "PZESCPAS", "PZNOMJOG",
+                                                     "PZOPCJOG", "PZDISPON", "PZGRSTAT", "PZINSCOM",
+                                                     "PZFIM",    "PZAPTENT"};
+  static const std::vector<std::string> kSettings = {
+      "[TRADUTOR]|VELOCIDADE=9",     "[TRADUTOR]|VELOCIDADE=-1", "[VIDEO]|CORFUNDO=99|CORLETRA=-5",
+      "[VIDEO]|TABCORES=1,2,x,,999", "[VIDEO]|CORESFIXAS=S",     "[SONIRA]|PGMSONIRA=@@@"};
+  std::string damage;
+  for (int i = random.Chance(15) ? random.Between(1, 3) : 0; i > 0; --i) {
+    switch (random.Below(6)) {
+      case 0:
+        damage += "# damage: recording " + random.Pick(kMessages) + " " +
+                  std::to_string(random.Pick(std::vector<int>{0, 4, 12, 44, 45, 100})) + "\n";
+        break;
+      case 1:
+        damage += "# damage: voice-index " +
+                  std::to_string(random.Pick(std::vector<int>{0, 7, 15, 100, 1000})) + "\n";
+        break;
+      case 2:
+        damage += "# damage: voice-data " + std::to_string(random.Pick(std::vector<int>{0, 1, 5000})) + "\n";
+        break;
+      case 3:
+        damage += "# damage: rules " + std::to_string(random.Pick(std::vector<int>{0, 1, 100, 2000})) + "\n";
+        break;
+      case 4:
+        damage += "# damage: letters\n";
+        break;
+      default:
+        damage += "# damage: settings " + random.Pick(kSettings) + "\n";
+        break;
+    }
+  }
+  return damage;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -624,7 +663,9 @@ int main(int argc, char** argv) {
   } else if (ending < 6) {
     writer.Key(random.Chance(50) ? "<Break>" : "<C-Break>");
   }
+  // Drawn apart, so that the keys of a seed stay the same whatever is spoiled.
+  Random spoiling(seed ^ 0x5EED5EED5EED5EEDull);
   std::cout << "# random-keys " << seed << ", " << writer.keys() << " keys\n# arguments:" << options << "\n"
-            << writer.text() << "\n";
+            << Damage(spoiling) << writer.text() << "\n";
   return 0;
 }
