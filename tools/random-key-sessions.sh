@@ -4,7 +4,8 @@
 # session
 #   - ends with an expected exit code (0, 3 when the keys ran out, 255 only after Break) and
 #     within its time limit, having written its screen dump;
-#   - writes nothing to standard error (so no sanitizer report either);
+#   - writes nothing to standard error (so no sanitizer report either), and says no
+#     negative number (a count or time gone past its range);
 #   - changes no file outside its data folder, and inside it only games saved beside their
 #     puzzles (NAME.JOG beside NAME.pzl) and puzzles in the games root;
 #   - gives a program it starts (F12) nothing but standard input, output and error.
@@ -24,6 +25,8 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 build="$here/build-sanitize"
 data=${SONIRA_ROOT:-$HOME/.local/share/sonira}
 budget=240
+# A session takes a second or two under the sanitizers; one still going after this hangs.
+limit=30
 jobs=2
 keep=""
 replay=""
@@ -161,7 +164,8 @@ session() {
   local before
   before=$(snapshot "$folder" | grep -av ' session/out/\| session/out$')
 
-  local code
+  local code began
+  began=$(date +%s%N)
   (
     cd "$s/work" || exit 1
     # Only standard input, output and error go to the program, as from a terminal.
@@ -173,16 +177,17 @@ session() {
     exec env -i PATH="$template/bin:/usr/bin:/bin" HOME="$s/home" TMPDIR="$s/tmp" TZ=UTC LANG=C.UTF-8 \
       SONIRA_ROOT="$s/root" SONIRA_SYSDIR="$s/system" QUADRILO_SESSION_OUT="$s/out" \
       ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
-      timeout -k 5 60 "$program" --console=headless --keys "$script" --dump-screen "$s/out/screen.txt" \
+      timeout -k 5 "$limit" "$program" --console=headless --keys "$script" --dump-screen "$s/out/screen.txt" \
       --sound-log "$s/out/sounds.txt" $arguments < /dev/null > "$s/out/stdout" 2> "$s/out/stderr"
   )
   code=$?
+  local took=$((($(date +%s%N) - began) / 1000000))
 
   local why=""
   case "$code" in
     0 | 3) ;;
     255) grep -q 'Break>' "$script" || why="exit code 255 without Break" ;;
-    124 | 137) why="hang: no end within 60 s" ;;
+    124 | 137) why="hang: no end within $limit s" ;;
     *) why="exit code $code" ;;
   esac
   if [ -s "$s/out/stderr" ]; then
@@ -191,6 +196,9 @@ session() {
     else
       why="${why:+$why; }error output"
     fi
+  fi
+  if grep -aq '^speak -[0-9]' "$s/out/sounds.txt" 2> /dev/null; then
+    why="${why:+$why; }a negative number said: $(grep -a -m 1 '^speak -[0-9]' "$s/out/sounds.txt")"
   fi
   if [ -z "$why" ] && [ "$(wc -l < "$s/out/screen.txt" 2>/dev/null)" != 26 ]; then why="no screen dump"; fi
   if grep -qs '^leaked' "$s/out/started.log"; then
@@ -217,7 +225,7 @@ session() {
     cp -a "$s" "$keep/$seed"
   fi
   # How far the keys went: whether the session played, and whether it saved a game.
-  local reached=" exit$code sounds$(wc -l < "$s/out/sounds.txt" 2> /dev/null || echo 0)"
+  local reached=" exit$code ${took}ms sounds$(wc -l < "$s/out/sounds.txt" 2> /dev/null || echo 0)"
   grep -aq 'PZOPCJOG\|Qual opção' "$s/out/sounds.txt" 2> /dev/null && reached="$reached played"
   grep -aq 'PZGRSTAT\|Gravando estado' "$s/out/sounds.txt" 2> /dev/null && reached="$reached saved"
   if [ -n "$why" ]; then
@@ -253,6 +261,7 @@ failed=$(grep -c '^fail' "$work/results")
 keys=$(awk '{ n += $3 } END { print n + 0 }' "$work/results")
 played=$(grep -c ' played' "$work/results")
 saved=$(grep -c ' saved' "$work/results")
+slowest=$(grep -o ' [0-9]*ms' "$work/results" | sort -n | tail -n 1)
 endings=$(grep -o ' exit[0-9]*' "$work/results" | sort | uniq -c | awk '{ printf "%s%s %s", sep, $1, substr($2, 5); sep = ", " }')
 while read -r _ seed _ why; do
   status=1
@@ -280,5 +289,5 @@ if [ "$data_before" != "$(snapshot "$data"; snapshot "$here/data")" ]; then
   status=1
 fi
 [ -z "$replay" ] || echo "session folder kept: $keep/$replay"
-echo "random-key sessions: $passed passed, $failed failed ($keys keys; $played played a puzzle, $saved saved a game; exit codes: $endings), $((SECONDS - start)) s"
+echo "random-key sessions: $passed passed, $failed failed ($keys keys; $played played a puzzle, $saved saved a game; exit codes: $endings; slowest$slowest), $((SECONDS - start)) s"
 exit $status
