@@ -6,8 +6,10 @@
 #     within its time limit, having written its screen dump;
 #   - writes nothing to standard error (so no sanitizer report either), and says no
 #     negative number (a count or time gone past its range);
-#   - changes no file outside its data folder, and inside it only games saved beside their
-#     puzzles (NAME.JOG beside NAME.pzl) and puzzles in the games root;
+#   - changes no file outside its data folder (its system, home, temporary and start-up
+#     folders, the folders around it, the prepared data folder, the repository's data/, the
+#     user's own ~/.config/sonira and ~/.local/share/sonira), and inside it only games saved
+#     beside their puzzles (NAME.JOG beside NAME.pzl) and puzzles, under the games root;
 #   - gives a program it starts (F12) nothing but standard input, output and error.
 #
 #   tools/random-key-sessions.sh [--build DIR] [--data DIR] [--budget SECONDS] [--jobs N]
@@ -42,7 +44,8 @@ while [ $# -gt 0 ]; do
     --replay) replay=$2; shift 2 ;;
     --script) own_script=$(realpath "$2") replay=0; shift 2 ;;
     *:*) ranges+=("$1"); shift ;;
-    *) echo "usage: $0 [--build DIR] [--data DIR] [--budget SECONDS] [--jobs N] [--keep DIR] FIRST:COUNT... | --replay SEED" >&2
+    *) echo "usage: $0 [--build DIR] [--data DIR] [--budget SECONDS] [--jobs N] [--keep DIR] FIRST:COUNT..." \
+            "| --replay SEED | --script FILE" >&2
        exit 2 ;;
   esac
 done
@@ -72,7 +75,7 @@ snapshot() {
 
 # Whether folder $1 holds a puzzle named $2.pzl, in any case.
 has_puzzle() {
-  local file
+  local file name
   for file in "$1"/*; do
     name=${file##*/}
     [ "${name,,}" = "${2,,}.pzl" ] && [ -f "$file" ] && return 0
@@ -111,7 +114,15 @@ EOF
 chmod +x "$template/bin/xdg-open"
 games="$template/root/kirvas/cruzadas"
 
-data_before=$(snapshot "$data"; snapshot "$here/data")
+# What no session may change: the data folders around the sessions, and the template their
+# files are linked to.
+watched() {
+  for folder in "$data" "$here/data" "$HOME/.config/sonira" "$HOME/.local/share/sonira" "$template"; do
+    echo "== $folder"
+    snapshot "$folder"
+  done
+}
+watched_before=$(watched)
 start=$SECONDS
 
 # Replaces file $1 by its first $2 bytes. The session's files are links to the template's,
@@ -139,8 +150,9 @@ damage() {
   done < <(sed -n 's/^# damage: //p' "$2")
 }
 
-# Runs one session in $1 (a worker's own folder) and prints "pass SEED KEYS" or
-# "fail SEED KEYS WHY" as the last line.
+# Runs one session in $1 (a worker's own folder) and prints "pass SEED KEYS HOW" or
+# "fail SEED KEYS HOW: WHY" as the last line, HOW being the exit code, the time taken, the
+# sounds made and whether it played and saved.
 session() {
   local folder=$1 seed=$2
   local s="$folder/session"
@@ -210,7 +222,7 @@ session() {
   changed=$(LC_ALL=C comm -3 <(echo "$before") <(echo "$after") | sed 's/^\t//' | cut -d' ' -f6- | sort -u)
   while IFS= read -r path; do
     [ -n "$path" ] || continue
-      local name=${path##*/} dir=${path%/*}
+    local name=${path##*/} dir=${path%/*}
     if [[ "$path" == session/root/kirvas/cruzadas/* && -f "$folder/$path" && ! -L "$folder/$path" ]]; then
       [[ "${name,,}" == *.jog ]] && has_puzzle "$folder/$dir" "${name%.*}" && continue
       [[ "${name,,}" == *.pzl ]] && continue
@@ -284,8 +296,9 @@ if [ -n "$stray" ]; then
   echo "FAILED: files written beside the sessions: $stray"
   status=1
 fi
-if [ "$data_before" != "$(snapshot "$data"; snapshot "$here/data")" ]; then
-  echo "FAILED: the prepared data folder $data or the repository's data/ changed"
+if [ "$watched_before" != "$(watched)" ]; then
+  echo "FAILED: changed in the data folders or the sessions' template:"
+  diff <(echo "$watched_before") <(watched) | grep '^[<>]' | head -n 20
   status=1
 fi
 [ -z "$replay" ] || echo "session folder kept: $keep/$replay"
