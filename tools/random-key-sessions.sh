@@ -98,7 +98,15 @@ for name in mar.pzl sem-extensao dois.pontos.pzl "com espaço.pzl" MAIUSCULO.PZL
 done
 printf 'fim\r\n2147483647\r\nAna\r\n14/3/2026\r\n\r\nSOL*\r\n...*\r\n...*\r\n' > "$odd/tempo.JOG"
 printf 'fim\r\n125\r\nAna\r\n14/3/2026\r\n\r\nSOL*\r\n' > "$odd/mar.JOG"
-head -c 3000 /dev/urandom > "$odd/estragado.pzl"
+# Bytes of no kind, the same in every run.
+RANDOM=1
+garbage=""
+for ((i = 0; i < 3000; i++)); do printf -v garbage '%s\\x%02x' "$garbage" $((RANDOM % 256)); done
+printf "$garbage" > "$odd/estragado.pzl"
+printf 'Title: Praia\r\nWidth: 4\r\nHeight: 3\r\nAuthor: Ana\r\nCopyright: 1/2/2020\r\n* A\r\n\r\n\r\n%s\r\n\r\n* D\r\n\r\n\r\n%s\r\n' \
+  $'SOL:1,1:Astro\r\nASA:1,2:Voa\r\nLAR:1,3:Casa' $'SAL:1,1:Tempero\r\nOSA:2,1:F\xEAmea do urso\r\nLAR:3,1:Casa' \
+  > "$odd/praia.ecw"
+{ printf 'Width: 99999\r\nHeight: -3\r\n* A\r\n'; printf "$garbage"; } > "$odd/estragado.ecw"
 mkfifo "$odd/cano.pzl"
 mkdir "$odd/pasta.pzl"
 # F12 starts programs: they only record what they were given.

@@ -366,21 +366,34 @@ class Writer {
 
   // J: a games folder from its menu, then a puzzle, mostly one of that folder; the question
   // about a saved game is answered when there may be one.
+  // The menu of games folders; answers the names in the folder chosen, if known.
+  std::vector<std::string> FolderMenu() {
+    if (r_.Chance(15)) {
+      Menu();
+      return {};
+    }
+    // Past the last folder the menu beeps, and Enter then gives up.
+    int folder = r_.Below(static_cast<int>(games_.folders.size()) + (r_.Chance(5) ? 1 : 0));
+    for (int i = 0; i < folder; ++i) Key("<Down>");
+    if (r_.Chance(5)) Menu();
+    Key(r_.Chance(97) ? "<Enter>" : "<Esc>");
+    return folder < static_cast<int>(games_.inFolder.size()) ? games_.inFolder[folder]
+                                                             : std::vector<std::string>{};
+  }
+
+  static std::vector<std::string> Ending(std::vector<std::string> names, std::string_view ending) {
+    std::erase_if(names, [ending](const std::string& name) {
+      std::string lower = name;
+      std::transform(lower.begin(), lower.end(), lower.begin(),
+                     [](unsigned char c) { return std::tolower(c); });
+      return !lower.ends_with(ending);
+    });
+    return names;
+  }
+
   void ChoosePuzzle(bool fromMenu = false) {
     if (!fromMenu) Char(r_.Chance(50) ? "j" : "J");
-    std::vector<std::string> likely;
-    if (r_.Chance(85)) {
-      // Past the last folder the menu beeps, and Enter then gives up.
-      int folder = r_.Below(static_cast<int>(games_.folders.size()) + (r_.Chance(5) ? 1 : 0));
-      for (int i = 0; i < folder; ++i) Key("<Down>");
-      if (folder < static_cast<int>(games_.inFolder.size())) likely = games_.inFolder[folder];
-      if (r_.Chance(5)) Menu();
-      Key(r_.Chance(97) ? "<Enter>" : "<Esc>");
-    } else {
-      Menu();
-    }
-    std::erase_if(likely, [](const std::string& name) { return name.ends_with(".JOG"); });
-    NamePrompt(likely);
+    NamePrompt(Ending(FolderMenu(), ".pzl"));
     if (saved_ || r_.Chance(10)) Char(r_.Pick(std::vector<std::string>{"s", "S", "n", "N", "<Esc>"}));
   }
 
@@ -504,34 +517,79 @@ class Writer {
     return true;
   }
 
-  // C, E, I and T: forms, grids and save dialogues of creating, editing and importing.
+  // The grid editor of creating and editing: walking, letters and separators typed in
+  // place, the clue of a word (Enter), its function keys and menu, then leaving.
+  void GridEditor() {
+    int steps = r_.Between(1, 50);
+    for (int i = 0; i < steps; ++i) {
+      MaybeTypeAhead();
+      int kind = r_.Below(100);
+      if (kind < 30) {
+        Key(r_.Pick(kMoves));
+      } else if (kind < 38) {
+        Key(r_.Pick(kCtrlMoves));
+      } else if (kind < 60) {
+        r_.Chance(80) ? Letter() : Char(r_.Pick(std::vector<std::string>{"*", ".", " ", "Ç", "ã"}));
+      } else if (kind < 66) {
+        Key(r_.Pick(std::vector<std::string>{"<Del>", "<BS>", "<Ins>", "<C-l>"}));
+      } else if (kind < 74) {
+        Key("<Enter>");
+        TextField(true);
+      } else if (kind < 80) {
+        Key("<F9>");
+        Menu();
+      } else if (kind < 92) {
+        FunctionKey();
+      } else {
+        Noise();
+      }
+    }
+    Key("<Esc>");
+    Char(r_.Pick(std::vector<std::string>{"s", "S", "n", "N", "<Esc>"}));
+  }
+
+  // The puzzle's information: a form of fields left with Enter, Tab or arrows, ended by
+  // Page Down or Esc.
+  void InfoForm() {
+    for (int i = r_.Between(0, 6); i > 0; --i) {
+      if (r_.Chance(15)) Key(r_.Pick(std::vector<std::string>{"<F9>", "<C-Up>", "<C-Down>", "<Up>"}));
+      TextField(true);
+    }
+    Key(r_.Pick(std::vector<std::string>{"<PgDn>", "<PgUp>", "<Esc>"}));
+  }
+
+  // C, E, I and T: creating from a model, editing, importing one .ecw file or a folder's.
   void OtherChoice() {
-    Char(r_.Pick(std::vector<std::string>{"c", "C", "e", "E", "i", "I", "t", "T"}));
     // Where these are not built yet, the keys reach the main prompt, where Esc would end
     // the session.
     keepOn_ = r_.Chance(80);
-    int steps = r_.Between(1, 6);
-    for (int i = 0; i < steps; ++i) {
-      switch (r_.Below(6)) {
-        case 0:
-          TextField(false);
-          break;
-        case 1:
-          NamePrompt();
-          break;
-        case 2:
-          Menu();
-          break;
-        case 3:
-          for (int j = r_.Between(1, 12); j > 0; --j) r_.Chance(50) ? Key(r_.Pick(kMoves)) : Letter();
-          break;
-        case 4:
-          Key(r_.Pick(std::vector<std::string>{"<F9>", "<F2>", "<C-Up>", "<C-Down>", "<PgDn>", "<PgUp>"}));
-          break;
-        default:
-          Noise();
-          break;
-      }
+    std::vector<std::string> models;
+    for (std::size_t i = 0; i < games_.folders.size(); ++i) {
+      if (games_.folders[i] == "modelos") models = games_.inFolder[i];
+    }
+    switch (r_.Below(4)) {
+      case 0:
+        Char(r_.Chance(50) ? "c" : "C");
+        r_.Chance(30) ? Key("<Enter>") : NamePrompt(models);
+        InfoForm();
+        FolderMenu();
+        NamePrompt();
+        if (r_.Chance(30)) Char(r_.Pick(std::vector<std::string>{"s", "S", "n"}));
+        GridEditor();
+        break;
+      case 1:
+        Char(r_.Chance(50) ? "e" : "E");
+        NamePrompt(Ending(FolderMenu(), ".pzl"));
+        GridEditor();
+        break;
+      case 2:
+        Char(r_.Chance(50) ? "i" : "I");
+        NamePrompt(Ending(FolderMenu(), ".ecw"));
+        break;
+      default:
+        Char(r_.Chance(50) ? "t" : "T");
+        FolderMenu();
+        break;
     }
     Key("<Enter>");
     keepOn_ = false;
@@ -583,12 +641,12 @@ std::string Arguments(Random& random) {
     arguments +=
         " --disk-space " + std::to_string(random.Pick(std::vector<int>{0, 1, 10, 100, 300, 1000, 4096}));
   }
-  if (random.Chance(30)) {
-    static const std::vector<std::string> kTimes = {"1970-01-01T00:00:00", "1999-12-31T23:59:59",
-                                                    "2026-03-14T09:26:53", "2038-01-19T03:14:07",
-                                                    "2099-12-31T23:59:59", "2024-02-29T12:00:00"};
-    arguments += " --start-time " + random.Pick(kTimes);
-  }
+  // Always a start time, so that a seed's session is the same on any day.
+  static const std::vector<std::string> kTimes = {"1970-01-01T00:00:00", "1999-12-31T23:59:59",
+                                                  "2038-01-19T03:14:07", "2099-12-31T23:59:59",
+                                                  "2024-02-29T12:00:00"};
+  arguments +=
+      " --start-time " + (random.Chance(30) ? random.Pick(kTimes) : std::string("2026-03-14T09:26:53"));
   if (random.Chance(20)) arguments += " --audio-out @OUT@/audio.wav";
   return arguments;
 }
