@@ -13,6 +13,7 @@
 #include <charconv>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -131,6 +132,28 @@ class Writer {
     text_ += token;
     column_ += token.size();
     ++keys_;
+  }
+
+  struct Choice {
+    int weight;
+    std::function<void()> type;
+  };
+
+  // `count` times one of the choices, picked by weight, now and then typed ahead.
+  void Repeat(int count, const std::vector<Choice>& choices) {
+    int total = 0;
+    for (const Choice& choice : choices) total += choice.weight;
+    for (int i = 0; i < count; ++i) {
+      MaybeTypeAhead();
+      int pick = r_.Below(total);
+      for (const Choice& choice : choices) {
+        if (pick < choice.weight) {
+          choice.type();
+          break;
+        }
+        pick -= choice.weight;
+      }
+    }
   }
 
   // One typed character given as UTF-8; white space and the script's own marks are named.
@@ -274,20 +297,14 @@ class Writer {
     } else if (r_.Chance(30)) {
       Type(FileName());
     }
-    for (int i = 0; i < length; ++i) {
-      MaybeTypeAhead();
-      int kind = r_.Below(100);
-      if (kind < 55) {
-        r_.Chance(75) ? Letter() : AnyPrintable();
-      } else if (kind < 85) {
-        Key(r_.Pick(kEditing));
-        if (text_.ends_with("<C-F4>")) Char(std::to_string(r_.Between(0, 6)));
-      } else if (kind < 92) {
-        FunctionKey();
-      } else {
-        Key(r_.Pick(kMoves));
-      }
-    }
+    Repeat(length, {{55, [this] { r_.Chance(75) ? Letter() : AnyPrintable(); }},
+                    {30,
+                     [this] {
+                       Key(r_.Pick(kEditing));
+                       if (text_.ends_with("<C-F4>")) Char(std::to_string(r_.Between(0, 6)));
+                     }},
+                    {7, [this] { FunctionKey(); }},
+                    {8, [this] { Key(r_.Pick(kMoves)); }}});
     if (r_.Chance(3)) {
       Key("<C-F4>");
       Char(std::to_string(r_.Between(0, 6)));
@@ -298,20 +315,13 @@ class Writer {
 
   // A menu: moves, first letters, spelling, and a choice or leaving.
   void Menu() {
-    int moves = r_.Between(0, 6);
-    for (int i = 0; i < moves; ++i) {
-      MaybeTypeAhead();
-      int kind = r_.Below(10);
-      if (kind < 6) {
-        Key(r_.Pick(kMoves));
-      } else if (kind < 8) {
-        Letter();
-      } else if (kind < 9) {
-        Char(r_.Pick(std::vector<std::string>{"*", "+", "-", "/"}));
-      } else {
-        Noise();
-      }
-    }
+    Repeat(r_.Between(0, 6), {{6, [this] { Key(r_.Pick(kMoves)); }},
+                              {2, [this] { Letter(); }},
+                              {1,
+                               [this] {
+                                 Char(r_.Pick(std::vector<std::string>{"*", "+", "-", "/"}));
+                               }},
+                              {1, [this] { Noise(); }}});
     // After a move past either end, Enter chooses nothing; Home first brings the selection back.
     if (r_.Chance(10)) {
       Key(r_.Chance(70) ? "<Esc>" : "<Enter>");
@@ -324,25 +334,23 @@ class Writer {
 
   // A file listing opened from a name prompt.
   void Listing() {
-    int moves = r_.Between(0, 10);
-    for (int i = 0; i < moves; ++i) {
-      MaybeTypeAhead();
-      int kind = r_.Below(12);
-      if (kind < 6) {
-        Key(r_.Pick(kMoves));
-      } else if (kind < 7) {
-        Key("<F5>");
-        Letter();
-      } else if (kind < 8) {
-        Key("<C-F5>");
-      } else if (kind < 10) {
-        Char(r_.Pick(std::vector<std::string>{" ", "+", "-", "*", "/"}));
-      } else if (kind < 11) {
-        Key(r_.Pick(std::vector<std::string>{"<S-Up>", "<S-Down>", "<S-PgDn>", "<S-End>"}));
-      } else {
-        Noise();
-      }
-    }
+    Repeat(r_.Between(0, 10),
+           {{6, [this] { Key(r_.Pick(kMoves)); }},
+            {1,
+             [this] {
+               Key("<F5>");
+               Letter();
+             }},
+            {1, [this] { Key("<C-F5>"); }},
+            {2,
+             [this] {
+               Char(r_.Pick(std::vector<std::string>{" ", "+", "-", "*", "/"}));
+             }},
+            {1,
+             [this] {
+               Key(r_.Pick(std::vector<std::string>{"<S-Up>", "<S-Down>", "<S-PgDn>", "<S-End>"}));
+             }},
+            {1, [this] { Noise(); }}});
     Key(r_.Pick(std::vector<std::string>{"<Enter>", "<Enter>", "<Enter>", "<Esc>", "<Tab>"}));
   }
 
@@ -399,26 +407,13 @@ class Writer {
 
   void Walk() {
     Char(r_.Chance(70) ? "n" : "N");
-    int steps = r_.Between(1, 40);
-    for (int i = 0; i < steps; ++i) {
-      MaybeTypeAhead();
-      int kind = r_.Below(100);
-      if (kind < 35) {
-        Key(r_.Pick(kMoves));
-      } else if (kind < 50) {
-        Key(r_.Pick(kCtrlMoves));
-      } else if (kind < 70) {
-        r_.Chance(85) ? Letter() : AnyPrintable();
-      } else if (kind < 78) {
-        Key("<F6>");
-      } else if (kind < 86) {
-        FunctionKey();
-      } else if (kind < 93) {
-        Key("<Enter>");
-      } else {
-        Noise();
-      }
-    }
+    Repeat(r_.Between(1, 40), {{35, [this] { Key(r_.Pick(kMoves)); }},
+                               {15, [this] { Key(r_.Pick(kCtrlMoves)); }},
+                               {20, [this] { r_.Chance(85) ? Letter() : AnyPrintable(); }},
+                               {8, [this] { Key("<F6>"); }},
+                               {8, [this] { FunctionKey(); }},
+                               {7, [this] { Key("<Enter>"); }},
+                               {7, [this] { Noise(); }}});
     Key("<Esc>");
   }
 
@@ -520,30 +515,29 @@ class Writer {
   // The grid editor of creating and editing: walking, letters and separators typed in
   // place, the clue of a word (Enter), its function keys and menu, then leaving.
   void GridEditor() {
-    int steps = r_.Between(1, 50);
-    for (int i = 0; i < steps; ++i) {
-      MaybeTypeAhead();
-      int kind = r_.Below(100);
-      if (kind < 30) {
-        Key(r_.Pick(kMoves));
-      } else if (kind < 38) {
-        Key(r_.Pick(kCtrlMoves));
-      } else if (kind < 60) {
-        r_.Chance(80) ? Letter() : Char(r_.Pick(std::vector<std::string>{"*", ".", " ", "Ç", "ã"}));
-      } else if (kind < 66) {
-        Key(r_.Pick(std::vector<std::string>{"<Del>", "<BS>", "<Ins>", "<C-l>"}));
-      } else if (kind < 74) {
-        Key("<Enter>");
-        TextField(true);
-      } else if (kind < 80) {
-        Key("<F9>");
-        Menu();
-      } else if (kind < 92) {
-        FunctionKey();
-      } else {
-        Noise();
-      }
-    }
+    Repeat(r_.Between(1, 50),
+           {{30, [this] { Key(r_.Pick(kMoves)); }},
+            {8, [this] { Key(r_.Pick(kCtrlMoves)); }},
+            {22,
+             [this] {
+               r_.Chance(80) ? Letter() : Char(r_.Pick(std::vector<std::string>{"*", ".", " ", "Ç", "ã"}));
+             }},
+            {6,
+             [this] {
+               Key(r_.Pick(std::vector<std::string>{"<Del>", "<BS>", "<Ins>", "<C-l>"}));
+             }},
+            {8,
+             [this] {
+               Key("<Enter>");
+               TextField(true);
+             }},
+            {6,
+             [this] {
+               Key("<F9>");
+               Menu();
+             }},
+            {12, [this] { FunctionKey(); }},
+            {8, [this] { Noise(); }}});
     Key("<Esc>");
     Char(r_.Pick(std::vector<std::string>{"s", "S", "n", "N", "<Esc>"}));
   }
