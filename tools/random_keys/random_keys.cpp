@@ -2,8 +2,9 @@
 // the same seed. The keys are random but aimed at what the program does: the main prompt
 // and its menu, choosing a games folder and a puzzle, walking the board, answering, the
 // command menu, saving and resuming, text fields and their editing keys, file listings and
-// names odd enough to find the edges of saving. The script's first lines are comments; the
-// one beginning "# arguments:" holds extra program options for the session.
+// names odd enough to find the edges of saving; and creating, editing and importing as they
+// ask. The script's first lines are comments: "# arguments:" holds program options for the
+// session, and each "# damage:" line something to spoil in its data or system folder first.
 //
 //   random-keys [--games ROOT] SEED
 //
