@@ -320,4 +320,17 @@ TEST_F(PortugueseRules, EveryMessageOfTheProgramIsMadeOfSyllablesTheVoiceHas) {
   }
 }
 
+// Signs of Windows-1252 in a clue: quotes, dashes and the ellipsis are pauses, never vowels or a
+// noise; ordinals, degrees and money are words.
+TEST_F(PortugueseRules, SignsArePausesOrWords) {
+  ExpectHeard({
+      {"“aspas”"_cp, "_, | A s pa s | _,"},
+      {"casa – nova"_cp, "kA za | _, | nO va"},
+      {"casa…"_cp, "kA za | _,"},
+      {"1º"_cp, "_1 | u"},
+      {"20°"_cp, "_2 | _0 | g rAw s"},
+      {"€"_cp, "E^w ru s"},
+  });
+}
+
 }  // namespace

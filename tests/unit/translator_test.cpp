@@ -55,23 +55,37 @@ TEST(TranslatorPrepareText, MapsTheTextToTheTranslatorsAlphabet) {
       {"D'Avila", "DAvila"},
       {"d''", "d'"},
       {"l'agua", "l'agua"},
-      // Accented letters in both cases and in their DOS forms.
+      // Accented letters in both cases.
       {"café"_cp, "cafe'"},
       {"CAFÉ"_cp, "CAFe'"},
       {"maçã"_cp, "massa~"},
       {"ÇÀ"_cp, "ssa`"},
-      {"\x87\x82\x81", "sse'u\""},
       {"Äñü"_cp, "a~nhu"},
       {"ôöø"_cp, "o^o`0"},
-      {"§«»"_cp, "§ªº"_cp},
-      {"\xBF\xAE\xAD", "?\"!"},
-      {"’˜"_cp, "-y-"},
+      {"ŠšŽžŒœŸÿ"_cp, "sszzoeoeii"},
+      // Signs said as words: ordinals, degrees, money.
+      {"1º 2ª"_cp, "1o 2a"},
+      {"20°"_cp, "20graus"},
+      {"5 €"_cp, "5 euros"},
+      {"§¿"_cp, "§?"_cp},
+      {"’"_cp, "-"},
+      // Quotes, dashes and the ellipsis are the pause of a comma, never a vowel or a noise.
+      {"“aspas”"_cp, ",aspas,"},
+      {"‘a’"_cp, ",a-"},
+      {"a–b—c"_cp, "a,b,c"},
+      {"fim…"_cp, "fim,"},
+      {"«sim»"_cp, ",sim,"},
+      // A no-break space is a blank; an accent without its letter is not heard.
+      {"a\xA0"
+       "b",
+       "a b"},
+      {"\xB4\xA8", "  "},
       {"\x7F", "\x7F"},
       // Characters that have no spelling.
       {"a\tb", "a \x01 b"},
       {std::string_view("a\0b", 3), "a \x01 b"},
       {"\x01", " \x01 "},
-      {"ªÿ°"_cp, " \x01  \x01  \x01 "},
+      {"\x9D", " \x01 "},
   };
   for (const Case& c : cases) EXPECT_EQ(PrepareText(c.input), c.expected) << c.input;
 }
