@@ -88,7 +88,7 @@ void ShutDown() {
   const int64_t started = platform::NowMs();
   SayMessage("PZFIM", 0);
   const int64_t spoken = platform::NowMs() - started;
-  if (spoken < kFarewellMs) Pause(static_cast<int>(kFarewellMs - spoken));
+  if (spoken < kFarewellMs) Pause(static_cast<uint16_t>(kFarewellMs - spoken));
   WaitForSilence();
   EndProgram();
 }

@@ -37,7 +37,9 @@ TEST_F(MainMenuTest, TheProgramEndsTwoSecondsAfterTheFarewellStartsOrWhenItEnds)
     } catch (const ProgramEnded& ended) {
       EXPECT_EQ(ended.exitCode, 0);
     }
-    EXPECT_NEAR(platform::NowMs() - started, c.endsAfterMs, 60);
+    const int64_t endedAfter = platform::NowMs() - started;
+    EXPECT_GE(endedAfter, c.endsAfterMs);
+    EXPECT_LE(endedAfter, c.endsAfterMs + 60);
   }
 }
 

@@ -283,7 +283,8 @@ TEST_F(SynthesizerTest, AUnitCutShortEndsWithoutAClick) {
   constexpr double kPi = 3.14159265358979;
   Bytes sine(1000);
   for (std::size_t i = 0; i < sine.size(); ++i)
-    sine[i] = static_cast<uint8_t>(128 + std::lround(100 * std::sin(2 * kPi * i / 90.0)));
+    sine[i] =
+        static_cast<uint8_t>(128 + std::lround(100 * std::sin(2 * kPi * static_cast<double>(i) / 90.0)));
   Bytes steady(1000, 228);
   Bytes index;
   for (const Bytes& record : {IndexRecord(3, "$DA", 1000, 0), IndexRecord(3, "$TA", 1000, 1000)})
