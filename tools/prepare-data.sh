@@ -13,7 +13,7 @@ root=$(cd "$root" && pwd)
 shipped="$root/.sonira-shipped"
 touch "$shipped"
 cd "$here/data"
-find . -type f ! -name README.md -print0 | while IFS= read -r -d '' file; do
+find . -type f ! -name README.md ! -path ./SONIRA.INI -print0 | while IFS= read -r -d '' file; do
   name=${file#./}
   target="$root/$name"
   new=$(sha256sum < "$file" | cut -d' ' -f1)
@@ -29,6 +29,15 @@ find . -type f ! -name README.md -print0 | while IFS= read -r -d '' file; do
   echo "$new $name" >> "$shipped.new"
   mv "$shipped.new" "$shipped"
 done
+
+# The installation's settings (the speeds of the voice, among others) go into the system
+# folder ($SONIRA_SYSDIR, else ~/.config/sonira) when it has none: a SONIRA.INI there is the
+# user's and is never replaced.
+system=${SONIRA_SYSDIR:-$HOME/.config/sonira}
+if [ -z "$(find "$system" -maxdepth 1 -iname sonira.ini 2> /dev/null)" ]; then
+  mkdir -p "$system"
+  cp "$here/data/SONIRA.INI" "$system/SONIRA.INI.new" && mv "$system/SONIRA.INI.new" "$system/SONIRA.INI"
+fi
 
 # The recordings an installation ships (letter, number and named sounds, telephone tones,
 # the win and completion sounds, the messages) come from the generator, which never

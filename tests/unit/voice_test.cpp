@@ -340,7 +340,7 @@ TEST(VoiceRenderer, TheUnitIsFoundBetweenTheLeadingVowelAndTheCarrier) {
 
 TEST(VoiceRenderer, UnitsAreShortEvenAndStartAndEndQuietly) {
   std::string problem;
-  const std::unique_ptr<Renderer> renderer = Renderer::Open(problem);
+  const std::unique_ptr<Renderer> renderer = Renderer::Open(200, problem);
   if (!renderer) GTEST_SKIP() << problem;
   const auto loudest = [](const Bytes& samples) {
     Signal signal;
@@ -526,6 +526,14 @@ TEST_F(VoiceDatabaseTest, TheGeneratorWritesOnceAndKeepsTheUsersDatabase) {
     EXPECT_GT(record.length, 200) << record.name;
   }
   EXPECT_EQ(written, expected);
+  // The same units said faster for the quicker speed levels: the same names, shorter sounds.
+  EXPECT_EQ(first.databases, 2);
+  const auto fastIndex = recordings::ReadWholeFile(diphones_ / "DIFONES3.IND");
+  ASSERT_TRUE(fastIndex);
+  std::set<std::string> fastNames;
+  for (const IndexRecord& record : ReadIndex(*fastIndex)) fastNames.insert(record.name);
+  EXPECT_EQ(fastNames, expected);
+  EXPECT_LT(fs::file_size(diphones_ / "DIFONES3.DIF"), fs::file_size(diphones_ / "DIFONES2.DIF") * 85 / 100);
 
   ASSERT_EQ(DiphoneStart(), kDiphoneReady);
   EXPECT_EQ(Lookups("[ b/A/ d/a]"), (std::vector<std::string>{"$BA", "$DA"}));
@@ -538,6 +546,7 @@ TEST_F(VoiceDatabaseTest, TheGeneratorWritesOnceAndKeepsTheUsersDatabase) {
   WriteFile(words_, "bada\n");
   const RunReport kept = Generate(catalogue);
   EXPECT_TRUE(kept.keptUsers);
+  EXPECT_EQ(kept.databases, 1) << "the other database is made again";
   EXPECT_EQ(*recordings::ReadWholeFile(diphones_ / "DIFONES2.DIF"),
             Bytes(std::string_view("the user's voice").begin(), std::string_view("the user's voice").end()));
   EXPECT_EQ(*recordings::ReadWholeFile(diphones_ / "DIFONES2.IND"), *index);

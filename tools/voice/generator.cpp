@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 
 #include "platform/codepage.h"
 #include "tools/recordings/manifest.h"
@@ -76,8 +77,9 @@ RunReport Run(const RunOptions& options, std::span<const std::string_view> catal
               std::span<const std::string_view> otherTexts) {
   RunReport report;
   const fs::path diphones = options.root / kDiphoneFolder;
-  const std::string indexPath = std::string(kDiphoneFolder) + std::string(kDatabaseName) + ".IND";
-  const std::string dataPath = std::string(kDiphoneFolder) + std::string(kDatabaseName) + ".DIF";
+  auto pathOf = [](const DatabaseSpec& database, std::string_view extension) {
+    return std::string(kDiphoneFolder) + std::string(database.name) + std::string(extension);
+  };
   const std::string rules = ReadText(diphones / "regras.rgr");
   const std::string exceptions = ReadText(diphones / "portug.exc");
   const std::string wordList = ReadText(options.wordList);
@@ -87,18 +89,17 @@ RunReport Run(const RunOptions& options, std::span<const std::string_view> catal
   const fs::path manifestFile = options.root / kVoiceManifestName;
   const Manifest previous = recordings::ReadManifest(manifestFile);
   std::error_code error;
-  if (previous.stamp == stamp && fs::exists(options.root / indexPath, error) &&
-      fs::exists(options.root / dataPath, error)) {
+  bool allThere = true;
+  for (const DatabaseSpec& database : kDatabases) {
+    allThere = allThere && fs::exists(options.root / pathOf(database, ".IND"), error) &&
+               fs::exists(options.root / pathOf(database, ".DIF"), error);
+  }
+  if (previous.stamp == stamp && allThere) {
     report.upToDate = true;
     return report;
   }
   if (!fs::exists(diphones / "regras.rgr", error) || !fs::exists(diphones / "portug.exc", error)) {
     report.problem = "the translator's rules (regras.rgr, portug.exc) are not in " + diphones.string();
-    return report;
-  }
-  // The index and the data belong together: the user's own half keeps the other half too.
-  if (UsersFile(options.root, indexPath, previous) || UsersFile(options.root, dataPath, previous)) {
-    report.keptUsers = true;
     return report;
   }
 
@@ -110,54 +111,68 @@ RunReport Run(const RunOptions& options, std::span<const std::string_view> catal
     report.problem = problem;
     return report;
   }
-
-  std::string voiceProblem;
-  std::unique_ptr<Renderer> renderer = Renderer::Open(voiceProblem);
-  if (!renderer) {
-    report.problem = voiceProblem;
-    return report;
-  }
   // Every unit the alphabet can form, also those no text of the corpus asks for yet.
   std::map<std::string, UnitUse> wanted = inventory.units;
   for (const std::string& name : AlphabetUnits()) wanted.try_emplace(name);
-  std::vector<Unit> units;
-  for (const auto& [name, use] : wanted) {
-    const std::optional<Pronunciation> pronunciation = PronounceUnit(name);
-    std::vector<uint8_t> samples;
-    if (pronunciation) samples = renderer->Render(*pronunciation);
-    if (samples.empty()) {
-      ++report.unspoken;
-      if (use.catalogue) report.catalogueMissing.push_back(name);
-      continue;
-    }
-    if (samples.size() > kLongestUnit) samples.resize(kLongestUnit);
-    units.push_back({name, std::move(samples)});
-  }
+  std::set<std::string> unspoken;
+  std::set<std::string> catalogueMissing;
   for (const auto& [name, use] : inventory.missing) {
-    if (use.catalogue) report.catalogueMissing.push_back(name);
+    if (use.catalogue) catalogueMissing.insert(name);
   }
   for (const auto& [name, use] : inventory.missingLetterSounds) {
     if (use.catalogue) report.catalogueLetterSoundsMissing.push_back(name);
   }
-  report.units = static_cast<long>(units.size());
-  std::optional<Database> database = BuildDatabase(std::move(units), report.problem);
-  if (!database) return report;
-  report.indexBytes = database->index.size();
-  report.dataBytes = database->data.size();
 
   Manifest next;
   bool placed = true;
-  for (const auto& [relative, content] :
-       {std::pair{dataPath, &database->data}, std::pair{indexPath, &database->index}}) {
-    const recordings::Placement placement =
-        recordings::PlaceFile(options.root, relative, *content, previous, next);
-    if (placement == recordings::Placement::kFailed) {
-      placed = false;
-      // The old file is still there and still the generator's own.
-      if (const auto old = previous.files.find(relative); old != previous.files.end())
-        next.files.insert(*old);
+  for (const DatabaseSpec& spec : kDatabases) {
+    const std::string indexPath = pathOf(spec, ".IND");
+    const std::string dataPath = pathOf(spec, ".DIF");
+    // The index and the data belong together: the user's own half keeps the other half too.
+    if (UsersFile(options.root, indexPath, previous) || UsersFile(options.root, dataPath, previous)) {
+      report.keptUsers = true;
+      continue;
     }
+    std::string voiceProblem;
+    std::unique_ptr<Renderer> renderer = Renderer::Open(spec.wordsPerMinute, voiceProblem);
+    if (!renderer) {
+      report.problem = voiceProblem;
+      return report;
+    }
+    std::vector<Unit> units;
+    for (const auto& [name, use] : wanted) {
+      const std::optional<Pronunciation> pronunciation = PronounceUnit(name);
+      std::vector<uint8_t> samples;
+      if (pronunciation) samples = renderer->Render(*pronunciation);
+      if (samples.empty()) {
+        unspoken.insert(name);
+        if (use.catalogue) catalogueMissing.insert(name);
+        continue;
+      }
+      if (samples.size() > kLongestUnit) samples.resize(kLongestUnit);
+      units.push_back({name, std::move(samples)});
+    }
+    report.units = static_cast<long>(units.size());
+    std::optional<Database> database = BuildDatabase(std::move(units), report.problem);
+    if (!database) return report;
+    report.indexBytes += database->index.size();
+    report.dataBytes += database->data.size();
+    for (const auto& [relative, content] :
+         {std::pair{dataPath, &database->data}, std::pair{indexPath, &database->index}}) {
+      const recordings::Placement placement =
+          recordings::PlaceFile(options.root, relative, *content, previous, next);
+      if (placement == recordings::Placement::kFailed) {
+        placed = false;
+        // The old file is still there and still the generator's own.
+        if (const auto old = previous.files.find(relative); old != previous.files.end())
+          next.files.insert(*old);
+      }
+    }
+    ++report.databases;
   }
+  report.unspoken = static_cast<long>(unspoken.size());
+  report.catalogueMissing.assign(catalogueMissing.begin(), catalogueMissing.end());
+  if (report.databases == 0) return report;
   // Without the stamp, a run that could not write everything is made again next time.
   if (placed) next.stamp = stamp;
   if (!recordings::WriteManifest(manifestFile, next, "sonira-voice")) placed = false;

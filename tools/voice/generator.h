@@ -1,5 +1,5 @@
-// Makes the built-in voice's database, DIFONES2.IND and DIFONES2.DIF, in the diphone
-// folder of the data root: the units that the translator's rules and the synthesizer ask
+// Makes the built-in voice's databases (DIFONES2 and DIFONES3, each an .IND and a .DIF) in
+// the diphone folder of the data root: the units that the translator's rules and the synthesizer ask
 // for over a corpus (the program's texts and a Brazilian Portuguese word list), with the
 // units they fall back on, and every other unit the phonetic alphabet can form, each
 // spoken by espeak-ng. Never touches a file the user replaced.
@@ -17,11 +17,17 @@ namespace voice {
 
 // Change whenever the sound of the units changes other than through the inputs (carrier,
 // cutting, levels, alphabet), so that existing installations make the database again.
-inline constexpr std::string_view kGeneratorVersion = "1";
+inline constexpr std::string_view kGeneratorVersion = "2";
 
 inline constexpr std::string_view kDiphoneFolder = "kirvas/som/difones/";
 inline constexpr std::string_view kLettersFolder = "kirvas/som/letras/";
-inline constexpr std::string_view kDatabaseName = "DIFONES2";
+// The same units said at two rates: the clear voice of the slow speed levels, and a quicker one
+// whose shorter units let the usual level speak about as fast as espeak-ng does.
+struct DatabaseSpec {
+  std::string_view name;
+  int wordsPerMinute;
+};
+inline constexpr DatabaseSpec kDatabases[] = {{"DIFONES2", 200}, {"DIFONES3", 280}};
 inline constexpr std::string_view kVoiceManifestName = ".sonira-generated-voice";
 inline constexpr std::string_view kWordList = "/usr/share/dict/brazilian";
 
@@ -31,17 +37,18 @@ struct RunOptions {
 };
 
 struct RunReport {
-  bool upToDate = false;  // nothing had changed; nothing was done
-  std::string problem;    // why no database could be made, if so
-  long units = 0;
-  long unspoken = 0;  // units espeak-ng gave no sound for
-  std::size_t indexBytes = 0;
+  bool upToDate = false;       // nothing had changed; nothing was done
+  std::string problem;         // why no database could be made, if so
+  int databases = 0;           // how many databases were written
+  long units = 0;              // in each database
+  long unspoken = 0;           // units espeak-ng gave no sound for
+  std::size_t indexBytes = 0;  // of all databases written
   std::size_t dataBytes = 0;
   // Units the catalogue messages ask for that the database cannot hold or lacks.
   std::vector<std::string> catalogueMissing;
   // Letter sounds the catalogue messages ask for that the letters folder lacks.
   std::vector<std::string> catalogueLetterSoundsMissing;
-  bool keptUsers = false;        // the user's own database was left in place
+  bool keptUsers = false;        // a database of the user's own was left in place
   bool wordListMissing = false;  // only the program's texts were used
   bool written = false;
 };

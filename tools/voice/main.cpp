@@ -1,5 +1,5 @@
-// sonira-voice: makes the built-in voice's database (kirvas/som/difones/DIFONES2.IND and
-// DIFONES2.DIF) in the data folder from the translator's rules there, the program's texts
+// sonira-voice: makes the built-in voice's databases (kirvas/som/difones/DIFONES2 and
+// DIFONES3, .IND and .DIF) in the data folder from the translator's rules there, the program's texts
 // and the Brazilian Portuguese word list. Quick and silent when nothing changed.
 //
 //   sonira-voice [--root DIR] [--words FILE]
@@ -64,17 +64,16 @@ int main(int argc, char** argv) {
   const voice::RunReport report = voice::Run(options, catalogue, otherViews);
   if (report.upToDate) return 0;
   const std::string folder = (options.root / voice::kDiphoneFolder).string();
-  if (report.keptUsers) {
-    std::printf("Voice database in %s left alone: it was changed by the user.\n", folder.c_str());
-    return 0;
-  }
+  if (report.keptUsers)
+    std::printf("A voice database in %s was left alone: the user changed it.\n", folder.c_str());
+  if (report.keptUsers && report.databases == 0) return 0;
   if (!report.problem.empty()) {
     std::fprintf(stderr, "sonira-voice: no voice database was made: %s.\n", report.problem.c_str());
     return 1;
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  std::printf("Voice database in %s: %ld units, %zu + %zu bytes, %.1f s.\n", folder.c_str(), report.units,
-              report.indexBytes, report.dataBytes, seconds);
+  std::printf("Voice databases in %s: %d of %ld units, %zu + %zu bytes, %.1f s.\n", folder.c_str(),
+              report.databases, report.units, report.indexBytes, report.dataBytes, seconds);
   if (report.wordListMissing) {
     std::printf(
         "  The word list %s was not found (Debian package wbrazilian): only the program's texts were used.\n",

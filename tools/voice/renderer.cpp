@@ -13,9 +13,6 @@ using recordings::Signal;
 
 namespace {
 
-// Stressed syllables at this rate are as long as espeak-ng's own at its usual 175, and
-// shortened by the synthesizer's usual cut as long as its unstressed ones.
-constexpr int kWordsPerMinute = 200;
 // One steady pitch: units said at different heights would jump where they meet.
 constexpr int kPitchBase = 50;
 constexpr int kPitchRange = 0;
@@ -91,11 +88,11 @@ double LoudestRms(const Signal& signal, int rate) {
   return std::sqrt(std::max(0.0, loudest) / static_cast<double>(window));
 }
 
-std::unique_ptr<Renderer> Renderer::Open(std::string& error) {
+std::unique_ptr<Renderer> Renderer::Open(int wordsPerMinute, std::string& error) {
   std::unique_ptr<recordings::Voice> voice = recordings::Voice::Open(error);
   if (!voice) return nullptr;
   voice->SetPitch(kPitchBase, kPitchRange);
-  std::unique_ptr<Renderer> renderer(new Renderer(std::move(voice)));
+  std::unique_ptr<Renderer> renderer(new Renderer(std::move(voice), wordsPerMinute));
   const double loudest = LoudestRms(renderer->RenderSignal(kCalibration), recordings::kOutputRate);
   if (loudest <= 0.0) {
     error = "espeak-ng said nothing for " + CarrierText(kCalibration);
@@ -106,7 +103,7 @@ std::unique_ptr<Renderer> Renderer::Open(std::string& error) {
 }
 
 Signal Renderer::RenderSignal(const Pronunciation& unit) {
-  const recordings::MarkedSpeech speech = voice_->SayMarked(CarrierText(unit), kWordsPerMinute);
+  const recordings::MarkedSpeech speech = voice_->SayMarked(CarrierText(unit), wordsPerMinute_);
   const std::optional<UnitMarks> marks =
       FindUnitMarks(speech.phonemes, unit.startsWithConsonant ? 1 : 0, CarrierOf(unit).start);
   if (!marks) return {};

@@ -40,8 +40,9 @@ double LoudestRms(const recordings::Signal& signal, int rate);
 
 class Renderer {
  public:
-  // Nothing, with the reason in `error`, when espeak-ng cannot be started.
-  static std::unique_ptr<Renderer> Open(std::string& error);
+  // Nothing, with the reason in `error`, when espeak-ng cannot be started. Units are said
+  // at `wordsPerMinute`: a faster rate makes shorter units, for a faster voice.
+  static std::unique_ptr<Renderer> Open(int wordsPerMinute, std::string& error);
 
   // The unit's samples, 11025 Hz, 8-bit unsigned. Every unit with a vowel is brought to
   // the same loudness at its loudest; a lone consonant keeps the loudness it has next to
@@ -52,8 +53,10 @@ class Renderer {
   recordings::Signal RenderSignal(const Pronunciation& unit);
 
  private:
-  explicit Renderer(std::unique_ptr<recordings::Voice> voice) : voice_(std::move(voice)) {}
+  Renderer(std::unique_ptr<recordings::Voice> voice, int wordsPerMinute)
+      : voice_(std::move(voice)), wordsPerMinute_(wordsPerMinute) {}
   std::unique_ptr<recordings::Voice> voice_;
+  int wordsPerMinute_;
   double consonantGain_ = 1.0;
 };
 
