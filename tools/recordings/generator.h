@@ -14,7 +14,7 @@ namespace recordings {
 
 // Change whenever the sound of the output changes other than through the tables (filters,
 // levels, tone design), so that existing installations make their recordings again.
-inline constexpr std::string_view kGeneratorVersion = "1";
+inline constexpr std::string_view kGeneratorVersion = "2";
 
 // What the last complete run was made from: the generator, its tables, the voice and the options.
 std::string Stamp(std::span<const Item> items, std::string_view voiceVersion);

@@ -20,7 +20,7 @@ Signal Resample(const Signal& input, int fromRate, int toRate);
 // below the loudest moment, keeping short margins so that soft onsets and endings stay.
 struct TrimSettings {
   double thresholdDb = -40.0;
-  double leadMs = 6.0;
+  double leadMs = 1.0;
   double tailMs = 12.0;
 };
 Signal TrimSilence(const Signal& input, int rate, const TrimSettings& settings = {});
