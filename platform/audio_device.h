@@ -43,9 +43,16 @@ class AudioDevice {
   virtual bool Queue(intptr_t tag, const uint8_t* samples, std::size_t length, const AudioFormat& format) = 0;
   // Stops at once; every block not yet reported is reported as done now.
   virtual void Reset() = 0;
+  // The device said it has had nothing to play for a while (the notice below): it may stop
+  // until the next block, instead of waking to play silence.
+  virtual void Rest() {}
 };
 
-// The notice a device posts when it has played the block with this tag.
+// The tag of the notice a device posts when it has played only silence for a while.
+inline constexpr intptr_t kDeviceIdleTag = -1;
+
+// The notice a device posts when it has played the block with this tag (or has been idle,
+// kDeviceIdleTag).
 inline Message BlockDoneMessage(intptr_t tag) {
   Message message;
   message.kind = MessageKind::WaveDone;

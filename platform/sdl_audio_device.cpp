@@ -28,6 +28,9 @@ constexpr int kOutputChannels = 2;
 constexpr Uint16 kPeriodFrames = 256;
 constexpr std::size_t kSlotCount = 16;
 constexpr int64_t kReopenIntervalMs = 3000;
+// After this much silence the device is closed until the next sound, instead of waking its
+// thread two hundred times a second for nothing.
+constexpr int kIdleBeforeRestMs = 2000;
 
 // ALSA writes its complaints about a missing card to the standard error stream, which
 // is the terminal the screen is drawn on.
@@ -98,8 +101,10 @@ class SdlAudioDevice final : public AudioDevice {
               : DeviceState::Missing;
       return lastFailure_;
     }
+    triedAtMs_ = -1;
     converter_ = SampleConverter(obtained.freq, obtained.channels);
     outputChannels_ = obtained.channels;
+    outputRate_ = obtained.freq;
     SDL_PauseAudioDevice(device_, 0);
     return DeviceState::Ready;
   }
@@ -122,6 +127,20 @@ class SdlAudioDevice final : public AudioDevice {
     std::lock_guard<std::mutex> guard(lock_);
     ++count_;
     return true;
+  }
+
+  // A paused SDL device still wakes its thread to play silence: only closing it lets the
+  // process sleep. The next block opens it again.
+  void Rest() override {
+    if (device_ == 0) return;
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      if (count_ > 0) return;
+      silentFrames_ = 0;
+      idleNoticed_ = false;
+    }
+    SDL_CloseAudioDevice(device_);
+    device_ = 0;
   }
 
   void Reset() override {
@@ -167,6 +186,8 @@ class SdlAudioDevice final : public AudioDevice {
       }
       if (samples == 0) break;
       if (slot.taken == 0 && blockStarts_) blockStarts_(slot.tag);
+      silentFrames_ = 0;
+      idleNoticed_ = false;
       auto frames =
           std::min<std::size_t>(static_cast<std::size_t>(slot.total - slot.taken), samples / channels);
       std::memcpy(out, slot.frames.data() + static_cast<std::size_t>(slot.taken) * channels,
@@ -176,6 +197,11 @@ class SdlAudioDevice final : public AudioDevice {
       slot.taken += static_cast<int64_t>(frames);
     }
     std::fill(out, out + samples, int16_t{0});
+    silentFrames_ += static_cast<int64_t>(samples / channels);
+    if (!idleNoticed_ && silentFrames_ >= int64_t{outputRate_} * kIdleBeforeRestMs / 1000) {
+      idleNoticed_ = true;
+      PostMessage(BlockDoneMessage(kDeviceIdleTag));
+    }
   }
 
   std::function<void(intptr_t)> blockStarts_;
@@ -186,11 +212,14 @@ class SdlAudioDevice final : public AudioDevice {
   DeviceState lastFailure_ = DeviceState::Missing;
   SampleConverter converter_{kOutputRate, kOutputChannels};
   int outputChannels_ = kOutputChannels;
+  int outputRate_ = kOutputRate;
 
   std::mutex lock_;  // guards the slots from head_ to head_ + count_, and both counters
   std::array<Slot, kSlotCount> slots_;
   std::size_t head_ = 0;
   std::size_t count_ = 0;
+  int64_t silentFrames_ = 0;  // audio thread only, under the lock
+  bool idleNoticed_ = false;
 };
 
 }  // namespace

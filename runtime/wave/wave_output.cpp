@@ -40,6 +40,7 @@ bool KeyStops() { return Wave().keyInterrupt && KeyWaiting(); }
 void BlockDone(const platform::Message& message) {
   WaveState& w = Wave();
   intptr_t block = message.param1;
+  if (block == platform::kDeviceIdleTag && w.queued == 0 && w.device) w.device->Rest();
   if (block < 1 || block > kWaveBlockCount) return;
   bool& queued = w.blockQueued[static_cast<std::size_t>(block - 1)];
   if (!queued) return;

@@ -199,4 +199,41 @@ TEST(SdlAudioDevice, APlayedSoundReachesTheSoundCard) {
   EXPECT_GT(std::sqrt(energy / static_cast<double>(last - first + 1)), 10000);
 }
 
+// After two seconds of silence the device says it is idle; told to rest, it plays nothing
+// (the disk driver writes no more), and the next sound wakes it.
+TEST(SdlAudioDevice, AnIdleDeviceRestsUntilTheNextSound) {
+  std::filesystem::path output =
+      std::filesystem::temp_directory_path() / ("quadrilo-sdl-idle-" + std::to_string(::getpid()) + ".raw");
+  ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+  ScopedEnv file("SDL_DISKAUDIOFILE", output.string());
+  platform::ResetMessageLoop();
+  {
+    auto device = platform::MakeSdlAudioDevice();
+    if (!device->Available()) GTEST_SKIP() << "SDL cannot open its disk driver";
+    // Waits up to five seconds for the notice with `tag`.
+    auto awaits = [](intptr_t tag) {
+      platform::Message message;
+      for (int64_t start = platform::NowMs(); platform::NowMs() - start < 5000;) {
+        platform::WaitMessage(100);
+        while (platform::TakeMessage(message)) {
+          if (message.kind == platform::MessageKind::WaveDone && message.param1 == tag) return true;
+        }
+      }
+      return false;
+    };
+    Bytes tone = Tone(1102);
+    ASSERT_TRUE(device->Queue(5, tone.data(), tone.size(), {11025, 8, 1}));
+    ASSERT_TRUE(awaits(5));
+    ASSERT_TRUE(awaits(platform::kDeviceIdleTag));
+    device->Rest();
+    const auto rested = std::filesystem::file_size(output);
+    platform::SleepMs(300);
+    EXPECT_EQ(std::filesystem::file_size(output), rested) << "nothing is played while resting";
+    ASSERT_TRUE(device->Queue(6, tone.data(), tone.size(), {11025, 8, 1}));
+    EXPECT_TRUE(awaits(6));
+  }
+  platform::ResetMessageLoop();
+  std::filesystem::remove(output);
+}
+
 }  // namespace
