@@ -2,7 +2,8 @@
 # Random-key sessions: runs Quadrilo in headless scripted sessions on key scripts written by
 # random-keys, each session on a fresh copy of a prepared data folder, and checks that every
 # session
-#   - ends with an expected exit code (0, 3 when the keys ran out, 255 only after Break) and
+#   - ends with an expected exit code (0, 3 when the keys ran out, 255 only after Break, 4 only
+#     when the voice's files were spoilt and the start error shown) and
 #     within its time limit, having written its screen dump;
 #   - writes nothing to standard error (so no sanitizer report either), and says no
 #     negative number (a count or time gone past its range);
@@ -112,12 +113,10 @@ mkdir "$odd/pasta.pzl"
 # F12 starts programs: they only record what they were given.
 cat > "$template/bin/xdg-open" <<'EOF'
 #!/bin/sh
-for fd in /proc/$$/fd/*; do
-  case ${fd##*/} in 0 | 1 | 2) continue ;; esac
-  target=$(readlink "$fd")
-  [ "$target" = "$0" ] || echo "leaked ${fd##*/} -> $target" >> "$QUADRILO_SESSION_OUT/started.log"
-done
 echo "started xdg-open $*" >> "$QUADRILO_SESSION_OUT/started.log"
+# ls takes the shell's place, so it lists exactly what the program handed over, and its own
+# folder descriptor, which the check leaves out.
+exec ls -l /proc/self/fd >> "$QUADRILO_SESSION_OUT/started-fds"
 EOF
 chmod +x "$template/bin/xdg-open"
 games="$template/root/kirvas/cruzadas"
@@ -207,6 +206,9 @@ session() {
   case "$code" in
     0 | 3) ;;
     255) grep -q 'Break>' "$script" || why="exit code 255 without Break" ;;
+    # The voice cannot start without its letters folder, database or rules: a heard start error.
+    4) grep -Eq '^# damage: (letters|voice-index|voice-data|rules)' "$script" &&
+      grep -q 'Erro de inicializa' "$s/out/screen.txt" || why="exit code 4 with the voice's files whole" ;;
     124 | 137) why="hang: no end within $limit s" ;;
     *) why="exit code $code" ;;
   esac
@@ -221,7 +223,9 @@ session() {
     why="${why:+$why; }a negative number said: $(grep -a -m 1 '^speak -[0-9]' "$s/out/sounds.txt")"
   fi
   if [ -z "$why" ] && [ "$(wc -l < "$s/out/screen.txt" 2>/dev/null)" != 26 ]; then why="no screen dump"; fi
-  if grep -qs '^leaked' "$s/out/started.log"; then
+  if [ -f "$s/out/started-fds" ] &&
+    awk '$9 ~ /^[0-9]+$/ && $9 > 2 && $11 !~ /^\/proc\/[0-9]+\/fd$/ { found = 1 } END { exit !found }' \
+      "$s/out/started-fds"; then
     why="${why:+$why; }a started program got more than standard input, output and error"
   fi
 

@@ -151,9 +151,9 @@ TEST_F(FileHandlingTest, StartedProgramsInheritNoOpenFile) {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   const fs::path listing = directory_ / "fds";
-  ASSERT_TRUE(
-      platform::LaunchProgram("/bin/sh", {"-c", "ls /proc/$$/fd > '" + listing.string() + ".tmp' && mv '" +
-                                                    listing.string() + ".tmp' '" + listing.string() + "'"}));
+  // ls lists its own descriptors: what the shell got from us, and the folder it is reading.
+  ASSERT_TRUE(platform::LaunchProgram(
+      "/bin/sh", {"-c", "ls -l /proc/self/fd > \"$1.tmp\" && mv \"$1.tmp\" \"$1\"", "sh", listing.string()}));
   for (int i = 0; i < 500 && !fs::exists(listing); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   close(inheritable);
@@ -161,15 +161,15 @@ TEST_F(FileHandlingTest, StartedProgramsInheritNoOpenFile) {
   close(fds[1]);
   std::istringstream lines(ReadFile(listing));
   std::vector<std::string> open;
-  for (std::string line; std::getline(lines, line);) open.push_back(line);
-  // The descriptor ls reads the folder with is its own, above 2.
-  ASSERT_FALSE(open.empty());
-  std::vector<std::string> inherited(open.begin(), open.end());
-  inherited.erase(std::remove_if(inherited.begin(), inherited.end(),
-                                 [](const std::string& fd) { return fd == "0" || fd == "1" || fd == "2"; }),
-                  inherited.end());
-  EXPECT_LE(inherited.size(), 1u) << "only ls's own folder descriptor may be there";
-  EXPECT_THAT(open, ::testing::IsSupersetOf({"0", "1", "2"}));
+  for (std::string line; std::getline(lines, line);) {
+    std::size_t arrow = line.find(" -> ");
+    if (arrow == std::string::npos) continue;
+    std::string target = line.substr(arrow + 4);
+    if (target.starts_with("/proc/") && target.ends_with("/fd")) continue;
+    std::size_t number = line.rfind(' ', arrow - 1);
+    open.push_back(line.substr(number + 1, arrow - number - 1));
+  }
+  EXPECT_THAT(open, ElementsAre("0", "1", "2"));
 }
 
 }  // namespace
