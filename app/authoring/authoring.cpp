@@ -9,6 +9,7 @@
 #include "app/files/puzzle_files.h"
 #include "app/messages/catalogue.h"
 #include "app/puzzle/puzzle.h"
+#include "app/words/word_finder.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
 #include "runtime/chooser/file_chooser.h"
@@ -24,6 +25,7 @@ using platform::operator""_cp;
 namespace {
 
 constexpr uint8_t kBackspace = 8;
+constexpr uint8_t kCtrlF = 6;
 constexpr uint8_t kCtrlL = 12;
 constexpr uint8_t kEnter = 13;
 constexpr uint8_t kEscape = 27;
@@ -103,6 +105,13 @@ void CharacterKey(uint8_t key) {
   }
   if (key == kEscape) {
     e.leaving = ConfirmLeaving();
+    return;
+  }
+  if (key == kCtrlF) {
+    UsePanel();
+    ClearWindow();
+    WordFinder();
+    UseFullScreen();
     return;
   }
   Puzzle().Modified = true;
@@ -410,8 +419,8 @@ void EditorHelp() {
   SetTextColour(kWhite);
   SayMessage("PZCOMAND", 1);
   WriteLineEnds(1);
-  for (const char* key : {"PZCRISEP", "PZCRILEG", "PZCTLSET", "PZF2", "PZCTLF2", "PZF3", "PZF4", "PZF5",
-                          "PZF6", "PZF7", "PZF8", "PZF9"}) {
+  for (const char* key : {"PZCRISEP", "PZCRILEG", "PZCTLSET", "PZCTLF", "PZF2", "PZCTLF2", "PZF3", "PZF4",
+                          "PZF5", "PZF6", "PZF7", "PZF8", "PZF9"}) {
     SayMessage(key, 1);
   }
   WriteLineEnds(1);
