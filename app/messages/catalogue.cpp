@@ -192,7 +192,10 @@ constexpr CatalogueEntry kCatalogue[] = {
     {"PZNENPAL", "Nenhuma palavra encontrada"_cp},
     {"PZPALENC", "Palavras encontradas: "_cp},
     {"PZPROCUR", "P - procurar palavras"_cp},
-    {"PZCTLF", "CTLF  - procura palavras"_cp},};
+    {"PZCTLF", "CTLF  - procura palavras"_cp},
+    {"PZMANUAL", "M - manual de uso"_cp},
+    {"PZMANLEI", "Manual: leia com as setas, ESC volta"_cp},
+    {"PZSEMMAN", "Manual não foi achado: "_cp},};
 // clang-format on
 
 static_assert(std::size(kCatalogue) == kCatalogueSize);

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-inline constexpr int kCatalogueSize = 181;
+inline constexpr int kCatalogueSize = 184;
 
 struct CatalogueEntry {
   std::string_view key;

@@ -10,6 +10,7 @@
 
 #include "app/board/board_display.h"
 #include "app/files/puzzle_files.h"
+#include "app/help/manual.h"
 #include "app/messages/catalogue.h"
 #include "app/play/answer_entry.h"
 #include "app/play/board_navigation.h"
@@ -238,6 +239,9 @@ bool RunCommand(int command) {
     case 'P':
       WordFinder();
       break;
+    case 'M':
+      ShowManual();
+      break;
     case '?':
       ShowCommands();
       break;
@@ -418,11 +422,12 @@ void PlayPuzzle() {
 
 uint8_t OptionMenu() {
   static constexpr std::string_view kOptions[] = {
-      "PZFOHO",   "PZFOVE", "PZFOHOA",  "PZFOVEA",  "PZNATAB", "PZDIAG",   "PZINFPACR", "PZSALPACR",
-      "PZLERARQ", "PZMOTE", "PZRELOGI", "PZPROCUR", "PZZETAB", "PZMOSSOL", "PZINSTR",   "PZESCINT"};
+      "PZFOHO",    "PZFOVE",    "PZFOHOA",  "PZFOVEA", "PZNATAB",  "PZDIAG",
+      "PZINFPACR", "PZSALPACR", "PZLERARQ", "PZMOTE",  "PZRELOGI", "PZPROCUR",
+      "PZMANUAL",  "PZZETAB",   "PZMOSSOL", "PZINSTR", "PZESCINT"};
   // "G - gravar" saves like the key S.
-  static constexpr uint8_t kKeys[] = {' ', 'H', 'V', 'A', 'B', 'N', 'D', 'I',    'S',
-                                      'L', 'T', 'R', 'P', 'Z', 'X', '?', kEscape};
+  static constexpr uint8_t kKeys[] = {' ', 'H', 'V', 'A', 'B', 'N', 'D', 'I', 'S',
+                                      'L', 'T', 'R', 'P', 'M', 'Z', 'X', '?', kEscape};
   static_assert(std::size(kKeys) == std::size(kOptions) + 1);
   PopupOpen(CursorCol(), CursorRow(), 44, 4, kBlue);
   for (std::string_view key : kOptions) AddMessageOption(key);

@@ -127,4 +127,29 @@ TEST_F(SolverTest, TheWordFinderAnswersPatternsAndAnagramsWithTheirAccents) {
   EXPECT_TRUE(HeardInOrder(result, {"speak Desistiu...", "speak Qual opção? "}));
 }
 
+TEST_F(SolverTest, TheWordFinderIsReachedFromTheGridEditorWithoutChangingThePuzzle) {
+  SessionResult result = sandbox_.Run("e <Enter> mar.pzl <Enter> <C-f> s?l <Enter> <Esc> <Esc>");
+  EXPECT_EQ(result.exitCode, 3) << result.errorOutput;
+  EXPECT_TRUE(
+      HeardInOrder(result, {"speak Digite um padrão com ? nas letras que faltam, ou as letras de um anagrama",
+                            "letter 115", "letter 63", "letter 108", "speak Palavras encontradas: "}));
+  // Nothing changed: Esc leaves the editor without asking.
+  EXPECT_THAT(result.soundLog, Not(Contains("speak Você não salvou seu trabalho.")));
+  EXPECT_EQ(result.soundLog.back(), "speak Opção: Jogar, Criar, Importar ou Editar? ");
+}
+
+TEST_F(SolverTest, MReadsTheManualLineByLine) {
+  SessionResult missing = sandbox_.Run(kChooseSea + " m");
+  EXPECT_EQ(missing.exitCode, 3) << missing.errorOutput;
+  EXPECT_TRUE(HeardInOrder(missing, {"letter 109", "speak Manual não foi achado: ",
+                                     "speak c:\\kirvas\\quadrilo\\manual.md", "speak Qual opção? "}));
+
+  sandbox_.WriteDataFile("kirvas/quadrilo/manual.md", "# Quadrilo: manual de uso\n\n- J: jogar\n");
+  SessionResult result = sandbox_.Run(kChooseSea + " m <Down> <Esc>");
+  EXPECT_EQ(result.exitCode, 3) << result.errorOutput;
+  EXPECT_TRUE(
+      HeardInOrder(result, {"letter 109", "speak Manual: leia com as setas, ESC volta",
+                            "speak Quadrilo: manual de uso", "speak J: jogar", "speak Qual opção? "}));
+}
+
 }  // namespace

@@ -192,8 +192,9 @@ TEST_F(PlayPuzzleTest, TheOptionMenuAnswersTheKeyOfEachOption) {
       {"<Down> <Down> <Enter>", 'A', "speak A - folhear Horizontais em aberto"},
       {"<Down> <Down> <Down> <Enter>", 'B', "speak B - folhear Verticais em aberto"},
       {"<Down> <Down> <Down> <Down> <Down> <Enter>", 'D', "speak D - diagnóstico"},
-      {"<End> <Up> <Up> <Up> <Up> <Up> <Enter>", 'R', "speak R - para ou retoma o relógio"},
-      {"<End> <Up> <Up> <Up> <Up> <Enter>", 'P', "speak P - procurar palavras"},
+      {"<End> <Up> <Up> <Up> <Up> <Up> <Up> <Enter>", 'R', "speak R - para ou retoma o relógio"},
+      {"<End> <Up> <Up> <Up> <Up> <Up> <Enter>", 'P', "speak P - procurar palavras"},
+      {"<End> <Up> <Up> <Up> <Up> <Enter>", 'M', "speak M - manual de uso"},
       // "G - gravar" saves, which is the key S.
       {"<Down> <Down> <Down> <Down> <Down> <Down> <Down> <Enter>", 'S', "speak G - gravar este jogo"},
       {"<End> <Up> <Enter>", '?', "speak F1 - instruções"},
