@@ -361,6 +361,7 @@ std::string_view WalkKeyHelp(uint8_t key) {
 
 // Says what the next key would do in the walk, without doing it.
 void DescribeWalkKey() {
+  const ClockHold hold;
   SayMessage("PZQUALTEC", -1);
   const uint8_t key = ReadKey();
   StopSpeech();

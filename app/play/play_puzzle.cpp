@@ -239,9 +239,11 @@ bool RunCommand(int command) {
     case 'P':
       WordFinder();
       break;
-    case 'M':
+    case 'M': {
+      const ClockHold hold;
       ShowManual();
       break;
+    }
     case '?':
       ShowCommands();
       break;
