@@ -247,6 +247,18 @@ void SpeakCurrentPattern(bool across) {
   SpeakPattern(BoardLetters(word));
 }
 
+// The word finder, offered the pattern of the word: "C??A" for C, two empty cells and A.
+void FindWordsForCurrentWord() {
+  std::string pattern = BoardLetters(CurrentWord(Play().walkAcross));
+  for (char& c : pattern) {
+    if (IsOpen(c)) c = '?';
+  }
+  UsePanel();
+  ClearWindow();
+  WordFinder(pattern);
+  UseFullScreen();
+}
+
 // The Ctrl+letter commands of the walk; answers whether the key completed the board.
 bool HandleControlKey(uint8_t key) {
   const bool across = Play().walkAcross;
@@ -272,10 +284,7 @@ bool HandleControlKey(uint8_t key) {
       SayAndRemember([across] { SpeakCurrentPattern(across); });
       return false;
     case kCtrlF:
-      UsePanel();
-      ClearWindow();
-      WordFinder();
-      UseFullScreen();
+      FindWordsForCurrentWord();
       return false;
     default:
       PlayWideKey(key);

@@ -87,10 +87,11 @@ std::vector<std::string> FindWords(const WordList& list, std::string_view query)
   return found;
 }
 
-void WordFinder() {
+void WordFinder(std::string_view offered) {
   SayMessage("PZPROCPAL", 1);
-  std::string query;
-  ReadLineSpoken(query);
+  std::string query(offered);
+  if (!query.empty()) SpellText(query);
+  EditLineSpoken(query);
   if (FoldedQuery(query).empty()) {
     SayMessage("PZDESIST", 1);
     return;

@@ -26,5 +26,6 @@ bool IsPattern(std::string_view query);
 // The words that fit the pattern, or whose letters are an anagram of `query`, in list order.
 std::vector<std::string> FindWords(const WordList& list, std::string_view query);
 
-// Asks for a pattern or letters, says how many words fit and offers them in a menu.
-void WordFinder();
+// Asks for a pattern or letters, offering (spelled) `offered` first, then says how many
+// words fit and offers them in a menu.
+void WordFinder(std::string_view offered = {});

@@ -115,7 +115,7 @@ TEST_F(SolverTest, TheHelpListIsWrittenWholeInThePanel) {
 TEST_F(SolverTest, TheWordFinderAnswersPatternsAndAnagramsWithTheirAccents) {
   SessionResult result = sandbox_.Run(kChooseSea +
                                       " p p?o <Enter> <Down> <Esc> p a\xC3\xA3pt <Enter> <Esc> n <C-f> "
-                                      "zzzz <Enter> <Esc> p <Esc>");
+                                      "zzzz <Enter> <C-f> <Enter> <Esc> <Esc> p <Esc>");
   EXPECT_EQ(result.exitCode, 3) << result.errorOutput;
   EXPECT_TRUE(HeardInOrder(
       result, {"speak Digite um padrão com ? nas letras que faltam, ou as letras de um anagrama"}));
@@ -123,7 +123,13 @@ TEST_F(SolverTest, TheWordFinderAnswersPatternsAndAnagramsWithTheirAccents) {
   EXPECT_TRUE(HeardInOrder(result, {"speak Palavras encontradas: ", "speak 6", "speak Pio", "speak Pão"}));
   // "aãpt" takes the letters of apta, pata, tapa and tapá.
   EXPECT_TRUE(HeardInOrder(result, {"speak Palavras encontradas: ", "speak 4", "speak apta"}));
+  // From the walk the word's pattern is offered: typing replaces it, Enter takes it.
+  const std::string prompt =
+      "speak Digite um padrão com ? nas letras que faltam, ou as letras de um anagrama";
+  // Typing over the offer is marked by two clicks.
+  EXPECT_TRUE(HeardInOrder(result, {prompt, "spell ???", "click", "click", "letter 122"}));
   EXPECT_TRUE(HeardInOrder(result, {"speak Nenhuma palavra encontrada"}));
+  EXPECT_TRUE(HeardInOrder(result, {prompt, "spell ???", "speak Palavras encontradas: "}));
   EXPECT_TRUE(HeardInOrder(result, {"speak Desistiu...", "speak Qual opção? "}));
 }
 
