@@ -78,6 +78,21 @@ void PadRows() {
   }
 }
 
+// The horizontal word through the cursor, its unfilled cells as "?", for the word finder;
+// empty on a separator.
+std::string AcrossPattern() {
+  const TPuzzle& p = Puzzle();
+  const EditorState& e = Editor();
+  int first = e.col;
+  while (first > 1 && p.Solution.Cell(first - 1, e.row) != kSeparator) --first;
+  std::string pattern;
+  for (int col = first; col <= p.Width && p.Solution.Cell(col, e.row) != kSeparator; ++col) {
+    const char c = p.Solution.Cell(col, e.row);
+    pattern += c == kEmptyCell ? '?' : c;
+  }
+  return pattern;
+}
+
 // Esc: answers whether the editor is left.
 bool ConfirmLeaving() {
   if (!Puzzle().Modified) return true;
@@ -110,7 +125,7 @@ void CharacterKey(uint8_t key) {
   if (key == kCtrlF) {
     UsePanel();
     ClearWindow();
-    WordFinder();
+    WordFinder(AcrossPattern());
     UseFullScreen();
     return;
   }

@@ -136,9 +136,11 @@ TEST_F(SolverTest, TheWordFinderAnswersPatternsAndAnagramsWithTheirAccents) {
 TEST_F(SolverTest, TheWordFinderIsReachedFromTheGridEditorWithoutChangingThePuzzle) {
   SessionResult result = sandbox_.Run("e <Enter> mar.pzl <Enter> <C-f> s?l <Enter> <Esc> <Esc>");
   EXPECT_EQ(result.exitCode, 3) << result.errorOutput;
-  EXPECT_TRUE(
-      HeardInOrder(result, {"speak Digite um padrão com ? nas letras que faltam, ou as letras de um anagrama",
-                            "letter 115", "letter 63", "letter 108", "speak Palavras encontradas: "}));
+  // The horizontal word at the cursor is offered, its unfilled cell as "?".
+  EXPECT_TRUE(HeardInOrder(
+      result,
+      {"speak Digite um padrão com ? nas letras que faltam, ou as letras de um anagrama", "spell SOL?",
+       "click", "click", "letter 115", "letter 63", "letter 108", "speak Palavras encontradas: "}));
   // Nothing changed: Esc leaves the editor without asking.
   EXPECT_THAT(result.soundLog, Not(Contains("speak Você não salvou seu trabalho.")));
   EXPECT_EQ(result.soundLog.back(), "speak Opção: Jogar, Criar, Importar ou Editar? ");
