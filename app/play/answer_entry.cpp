@@ -322,13 +322,16 @@ void RedrawBoard() {
 void Browse(bool across, bool openOnly) {
   TPuzzle& p = Puzzle();
   const TClueTable& clues = across ? p.Across : p.Down;
+  const auto listed = [&](int col, int row) {
+    return !clues.At(col, row).empty() && (!openOnly || HasOpenCell(WordFrom(col, row, across)));
+  };
   int chosen = 1;
   for (;;) {
     ClearWindow();
     int items = 0;
     for (int row = 1; row <= p.Height; ++row) {
       for (int col = 1; col <= p.Width; ++col) {
-        if (!clues.At(col, row).empty() && (!openOnly || HasOpenCell(WordFrom(col, row, across)))) ++items;
+        if (listed(col, row)) ++items;
       }
     }
     if (openOnly && items == 0) {
@@ -340,10 +343,7 @@ void Browse(bool across, bool openOnly) {
     MenuStart(CursorCol(), CursorRow(), kListWidth);
     for (int row = 1; row <= p.Height; ++row) {
       for (int col = 1; col <= p.Width; ++col) {
-        const std::string& clue = clues.At(col, row);
-        if (!clue.empty() && (!openOnly || HasOpenCell(WordFrom(col, row, across)))) {
-          MenuAdd("", ClueItem(col, row, clue));
-        }
+        if (listed(col, row)) MenuAdd("", ClueItem(col, row, clues.At(col, row)));
       }
     }
     // An answered word leaves the list of open words, so the next one takes its place.

@@ -40,13 +40,13 @@ constexpr uint8_t kBlue = 1;
 constexpr uint8_t kWhite = 15;
 constexpr uint8_t kF1 = 59;
 constexpr uint8_t kF8 = 66;
+constexpr uint8_t kF9 = 67;
+constexpr uint8_t kUp = 72;
+constexpr uint8_t kDown = 80;
 constexpr uint8_t kCtrlF1 = 94;
 // Beyond every key byte: Ctrl+F1, the key help's describe-a-key mode.
 constexpr int kDescribeKey = 256;
 constexpr int kCommandHelpLines = 12;
-constexpr uint8_t kF9 = 67;
-constexpr uint8_t kUp = 72;
-constexpr uint8_t kDown = 80;
 constexpr double kMsPerDay = 86400000.0;
 
 const std::string_view kWinSound = "\\windows\\media\\tada.wav";
@@ -499,9 +499,10 @@ void ClearBoard() {
 }
 
 bool ShowSolution() {
+  const ClockHold hold;
   TPuzzle& puzzle = Puzzle();
   SayMessage("PZACABAR", 1);
-  if (const ClockHold hold; AskOneKey("PZTEMCRT") != 'S') {
+  if (AskOneKey("PZTEMCRT") != 'S') {
     SayMessage("PZDESIST", 1);
     return false;
   }
