@@ -12,23 +12,30 @@ mkdir -p "$root/kirvas/som/quadrilo" "$root/kirvas/som/letras" "$root/kirvas/som
 root=$(cd "$root" && pwd)
 shipped="$root/.sonira-shipped"
 touch "$shipped"
-cd "$here/data"
-find . -type f ! -name README.md ! -path ./SONIRA.INI -print0 | while IFS= read -r -d '' file; do
-  name=${file#./}
-  target="$root/$name"
+# Ships one file as $root/NAME, the way described above.
+ship() {
+  local file=$1 name=$2
+  local target="$root/$name" new current copied
   new=$(sha256sum < "$file" | cut -d' ' -f1)
   if [ -e "$target" ]; then
     current=$(sha256sum < "$target" | cut -d' ' -f1)
-    [ "$current" = "$new" ] && continue
+    [ "$current" = "$new" ] && return 0
     copied=$(awk -v n="$name" '$2 == n { sum = $1 } END { print sum }' "$shipped")
-    [ "$current" = "$copied" ] || continue
+    [ "$current" = "$copied" ] || return 0
   fi
   mkdir -p "$(dirname "$target")"
   cp "$file" "$target.new" && mv "$target.new" "$target"
   awk -v n="$name" '$2 != n' "$shipped" > "$shipped.new"
   echo "$new $name" >> "$shipped.new"
   mv "$shipped.new" "$shipped"
+}
+
+cd "$here/data"
+find . -type f ! -name README.md ! -path ./SONIRA.INI -print0 | while IFS= read -r -d '' file; do
+  ship "$file" "${file#./}"
 done
+# The user's manual, which the program reads aloud (M at "Qual opção?").
+ship "$here/docs/manual.md" kirvas/quadrilo/manual.md
 
 # The installation's settings (the speeds of the voice, among others) go into the system
 # folder ($SONIRA_SYSDIR, else ~/.config/sonira) when it has none: a SONIRA.INI there is the

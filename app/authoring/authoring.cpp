@@ -9,6 +9,7 @@
 #include "app/files/puzzle_files.h"
 #include "app/messages/catalogue.h"
 #include "app/puzzle/puzzle.h"
+#include "app/words/word_finder.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
 #include "runtime/chooser/file_chooser.h"
@@ -24,6 +25,7 @@ using platform::operator""_cp;
 namespace {
 
 constexpr uint8_t kBackspace = 8;
+constexpr uint8_t kCtrlF = 6;
 constexpr uint8_t kCtrlL = 12;
 constexpr uint8_t kEnter = 13;
 constexpr uint8_t kEscape = 27;
@@ -76,6 +78,21 @@ void PadRows() {
   }
 }
 
+// The horizontal word through the cursor, its unfilled cells as "?", for the word finder;
+// empty on a separator.
+std::string AcrossPattern() {
+  const TPuzzle& p = Puzzle();
+  const EditorState& e = Editor();
+  int first = e.col;
+  while (first > 1 && p.Solution.Cell(first - 1, e.row) != kSeparator) --first;
+  std::string pattern;
+  for (int col = first; col <= p.Width && p.Solution.Cell(col, e.row) != kSeparator; ++col) {
+    const char c = p.Solution.Cell(col, e.row);
+    pattern += c == kEmptyCell ? '?' : c;
+  }
+  return pattern;
+}
+
 // Esc: answers whether the editor is left.
 bool ConfirmLeaving() {
   if (!Puzzle().Modified) return true;
@@ -103,6 +120,13 @@ void CharacterKey(uint8_t key) {
   }
   if (key == kEscape) {
     e.leaving = ConfirmLeaving();
+    return;
+  }
+  if (key == kCtrlF) {
+    UsePanel();
+    ClearWindow();
+    WordFinder(AcrossPattern());
+    UseFullScreen();
     return;
   }
   Puzzle().Modified = true;
@@ -410,8 +434,8 @@ void EditorHelp() {
   SetTextColour(kWhite);
   SayMessage("PZCOMAND", 1);
   WriteLineEnds(1);
-  for (const char* key : {"PZCRISEP", "PZCRILEG", "PZCTLSET", "PZF2", "PZCTLF2", "PZF3", "PZF4", "PZF5",
-                          "PZF6", "PZF7", "PZF8", "PZF9"}) {
+  for (const char* key : {"PZCRISEP", "PZCRILEG", "PZCTLSET", "PZCTLF", "PZF2", "PZCTLF2", "PZF3", "PZF4",
+                          "PZF5", "PZF6", "PZF7", "PZF8", "PZF9"}) {
     SayMessage(key, 1);
   }
   WriteLineEnds(1);

@@ -145,7 +145,57 @@ constexpr CatalogueEntry kCatalogue[] = {
     {"PZAJUN6", "Control direita ou baixo: avança para o fim da palavra horizontal ou vertical"_cp},
     {"PZAJUN7", "Escape: termina"_cp},
     {"PZDICAPO", "Dica para esta posição: "_cp},
-    {"PZF6PEGA", "F6 mostra a letra, mas evite fazer isso."_cp},};
+    {"PZF6PEGA", "F6 mostra a letra, mas evite fazer isso."_cp},
+    {"PZCERTA", "Certa"_cp},
+    {"PZERRADA", "Errada"_cp},
+    {"PZVAZIA", "Vazia"_cp},
+    {"PZPALCER", "Palavra certa"_cp},
+    {"PZLETERR", "Letras erradas: "_cp},
+    {"PZFALTAM", "Nenhuma letra errada, faltam letras"_cp},
+    {"PZREVELA", "Palavra revelada: "_cp},
+    {"PZVAZIO", "vazio"_cp},
+    {"PZNADAAB", "Nenhuma palavra em aberto"_cp},
+    {"PZHORABS", "Horizontais em aberto, selecione com as setas"_cp},
+    {"PZVERABS", "Verticais em aberto, selecione com as setas"_cp},
+    {"PZFOHOA", "A - folhear Horizontais em aberto"_cp},
+    {"PZFOVEA", "B - folhear Verticais em aberto"_cp},
+    {"PZRELPAR", "Relógio parado"_cp},
+    {"PZRELAND", "Relógio andando"_cp},
+    {"PZRELOGI", "R - para ou retoma o relógio"_cp},
+    {"PZAJUN8", "Control K, W: confere a letra, a palavra"_cp},
+    {"PZAJUN9", "Control V: revela a palavra (conta dicas)"_cp},
+    {"PZAJUN10", "Control N: próxima palavra em aberto"_cp},
+    {"PZAJUN11", "Control X: legenda e padrão da cruzada"_cp},
+    {"PZAJUN12", "Control P: padrão da palavra"_cp},
+    {"PZAJUN13", "Control T: relógio; Control R: repete"_cp},
+    {"PZAJUN14", "Control F: procura palavras"_cp},
+    {"PZAJUN15", "Home, End, PgUp, PgDn: vai às bordas"_cp},
+    {"PZAJUN16", "Letra: escreve na casa"_cp},
+    {"PZAJUN17", "F1: ajuda; Control F1: o que faz uma tecla"_cp},
+    {"PZAJUN18", "No campo de resposta: Control K W V P X T R"_cp},
+    {"PZAJOP1", "H, V: legendas horizontais, verticais"_cp},
+    {"PZAJOP2", "A, B: só as horizontais, verticais em aberto"_cp},
+    {"PZAJOP3", "N: navegar no tabuleiro (F1 lá dá as teclas)"_cp},
+    {"PZAJOP4", "D: diagnóstico; I: informações do jogo"_cp},
+    {"PZAJOP5", "S: grava o jogo; L: lê o jogo gravado"_cp},
+    {"PZAJOP6", "T: tempo de jogo; R: para ou retoma o relógio"_cp},
+    {"PZAJOP7", "Z: zera o tabuleiro; X: mostra a solução"_cp},
+    {"PZAJOP8", "P: procura palavras (padrão ou anagrama)"_cp},
+    {"PZAJOP9", "M: manual de uso"_cp},
+    {"PZAJOP10", "Control R: repete o que foi dito por último"_cp},
+    {"PZAJOP11", "Control F1: diz o que faz uma tecla"_cp},
+    {"PZAJOP12", "Setas ou F9: menu; F8: hora; ESC: interrompe"_cp},
+    {"PZQUALTEC", "Aperte a tecla que quer conhecer"_cp},
+    {"PZTECNADA", "Esta tecla não faz nada aqui"_cp},
+    {"PZPROCPAL", "Digite um padrão com ? nas letras que faltam, ou as letras de um anagrama"_cp},
+    {"PZSEMLIS", "Lista de palavras não foi achada"_cp},
+    {"PZNENPAL", "Nenhuma palavra encontrada"_cp},
+    {"PZPALENC", "Palavras encontradas: "_cp},
+    {"PZPROCUR", "P - procurar palavras"_cp},
+    {"PZCTLF", "CTLF  - procura palavras"_cp},
+    {"PZMANUAL", "M - manual de uso"_cp},
+    {"PZMANLEI", "Manual: leia com as setas, ESC volta"_cp},
+    {"PZSEMMAN", "Manual não foi achado: "_cp},};
 // clang-format on
 
 static_assert(std::size(kCatalogue) == kCatalogueSize);
@@ -193,15 +243,21 @@ uint8_t AskKey(std::string_view key, int lineEnds, uint8_t background) {
 
 void AddMessageOption(std::string_view key) { MenuAdd(key, MessageText(key)); }
 
-void NotYetAvailable() {
-  UsePanel();
-  ClearWindow();
-  SayMessage("PZNAOIMP", 1);
-  SayMessage("PZAPTENT", 1);
+void SayNumberedLines(std::string_view stem, int count) {
+  for (int line = 1; line <= count; ++line) {
+    const std::string key = std::string(stem) + std::to_string(line);
+    if (KeyWaiting()) {
+      ConsoleWriteLine(MessageText(key));
+    } else {
+      SayMessage(key, 1);
+    }
+  }
+}
+
+void WaitForEnterKey() {
   for (;;) {
-    uint8_t key = ReadKey();
-    if (key == 13) break;
+    const uint8_t key = ReadKey();
+    if (key == 13) return;
     if (key == 0) ReadKey();
   }
-  UseFullScreen();
 }

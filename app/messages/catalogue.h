@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-inline constexpr int kCatalogueSize = 134;
+inline constexpr int kCatalogueSize = 184;
 
 struct CatalogueEntry {
   std::string_view key;
@@ -37,5 +37,8 @@ void WriteLineEnds(int count);
 // Reads a line typed at the cursor, which ends with Enter.
 void WaitForEnter();
 
-// Says in the panel that the chosen function has no content yet and waits for Enter.
-void NotYetAvailable();
+// Writes the messages stem1 to stem<count>, one a line, saying each until a key is
+// pressed: from then on they are only written, and the key stays for the caller.
+void SayNumberedLines(std::string_view stem, int count);
+// Reads keys until Enter.
+void WaitForEnterKey();

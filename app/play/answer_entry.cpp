@@ -1,12 +1,16 @@
 #include "app/play/answer_entry.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "app/board/board_display.h"
 #include "app/messages/catalogue.h"
+#include "app/play/play_puzzle.h"
+#include "app/play/solver_aids.h"
 #include "app/puzzle/puzzle.h"
 #include "runtime/console/text_console.h"
 #include "runtime/menus/menu.h"
@@ -28,7 +32,12 @@ constexpr uint8_t kBackspace = 8;
 constexpr uint8_t kTab = 9;
 constexpr uint8_t kCtrlEnter = 10;
 constexpr uint8_t kEnter = 13;
+constexpr uint8_t kCtrlK = 11;
+constexpr uint8_t kCtrlP = 16;
 constexpr uint8_t kCtrlU = 21;
+constexpr uint8_t kCtrlV = 22;
+constexpr uint8_t kCtrlW = 23;
+constexpr uint8_t kCtrlX = 24;
 constexpr uint8_t kCtrlY = 25;
 constexpr uint8_t kEscape = 27;
 constexpr uint8_t kSayField = 222;
@@ -78,12 +87,76 @@ struct AnswerState {
   char& At(int pos) { return text[static_cast<std::size_t>(pos - 1)]; }
 };
 
+// The word being answered from a clue list, for the word that crosses it; none when the
+// field was opened otherwise.
+WordSpan& Answering() {
+  static WordSpan word;
+  return word;
+}
+
+char SolutionAt(const AnswerState& f, int pos) {
+  const auto index = static_cast<std::size_t>(pos - 1);
+  return index < f.solution.size() ? f.solution[index] : kEmptyCell;
+}
+
+// Says it and keeps it for Ctrl+R.
+void SayKept(const std::function<void()>& saying) {
+  Remember(saying);
+  saying();
+}
+
+void CheckFieldLetter(AnswerState& f) {
+  if (f.position > f.Length()) {
+    ErrorBeep();
+    return;
+  }
+  SayKept(
+      [letter = f.At(f.position), solution = SolutionAt(f, f.position)] { CheckLetter(letter, solution); });
+}
+
+void CheckFieldWord(const AnswerState& f) {
+  std::string solution(f.solution);
+  solution.resize(f.text.size(), kEmptyCell);
+  SayKept([letters = f.text, solution] {
+    CheckWord(letters, solution, [](int index) { Speak(std::to_string(index + 1)); });
+  });
+}
+
+// Every letter not yet right takes the solution's and costs a hint.
+void RevealField(AnswerState& f) {
+  for (int pos = 1; pos <= f.Length(); ++pos) {
+    const char answer = SolutionAt(f, pos);
+    if (IsOpen(answer) || answer == kSeparator) continue;
+    if (UpperText(std::string(1, f.At(pos))) == std::string(1, answer)) continue;
+    f.At(pos) = answer;
+    ++Puzzle().HintsUsed;
+  }
+  SayKept([letters = f.text] {
+    SayMessage("PZREVELA", -1);
+    if (!KeyWaiting()) Speak(letters);
+  });
+}
+
+void ReadFieldCrossing(const AnswerState& f) {
+  const WordSpan& word = Answering();
+  if (word.length == 0 || f.position > f.Length()) {
+    ErrorBeep();
+    return;
+  }
+  const int index = f.position - 1;
+  SayKept([crossing = WordThrough(word.ColAt(index), word.RowAt(index), !word.across)] {
+    ReadCrossing(crossing);
+  });
+}
+
 void TypeLetter(AnswerState& f, uint8_t ch) {
   // A separator would take the cell off the player's grid.
   if (f.position > f.Length() || ch == static_cast<uint8_t>(kSeparator)) {
     ErrorBeep();
     return;
   }
+  if (Play().accentFree)
+    ch = static_cast<uint8_t>(TakenLetter(static_cast<char>(ch), SolutionAt(f, f.position)));
   char& cell = f.At(f.position);
   std::string typed(1, static_cast<char>(ch));
   if (cell != kEmptyCell && cell != kBlankCell && UpperText(std::string(1, cell)) != UpperText(typed)) {
@@ -139,8 +212,27 @@ bool HandleCharacter(AnswerState& f, uint8_t code) {
       return false;
     case kIgnored:
       return false;
+    case kCtrlK:
+      CheckFieldLetter(f);
+      return false;
+    case kCtrlW:
+      CheckFieldWord(f);
+      return false;
+    case kCtrlV:
+      RevealField(f);
+      return false;
+    case kCtrlP:
+      SayKept([letters = f.text] { SpeakPattern(letters); });
+      return false;
+    case kCtrlX:
+      ReadFieldCrossing(f);
+      return false;
     default:
-      if (code >= 32) TypeLetter(f, code);
+      if (code >= 32) {
+        TypeLetter(f, code);
+      } else {
+        PlayWideKey(code);
+      }
       return false;
   }
 }
@@ -156,6 +248,7 @@ bool HandleExtended(AnswerState& f, uint8_t code) {
         SayMessage("PZDICAPO", -1);
         char& cell = f.At(f.position);
         cell = f.solution[static_cast<std::size_t>(f.position - 1)];
+        ++Puzzle().HintsUsed;
         SpeakLetter(static_cast<uint8_t>(cell));
       }
       return false;
@@ -225,22 +318,36 @@ void RedrawBoard() {
   UsePanel();
 }
 
-void Browse(bool across) {
+// With `openOnly`, only the words that still have an open cell are listed.
+void Browse(bool across, bool openOnly) {
   TPuzzle& p = Puzzle();
   const TClueTable& clues = across ? p.Across : p.Down;
+  const auto listed = [&](int col, int row) {
+    return !clues.At(col, row).empty() && (!openOnly || HasOpenCell(WordFrom(col, row, across)));
+  };
   int chosen = 1;
   for (;;) {
     ClearWindow();
-    SayMessage(across ? "PZHORIZS" : "PZVERTS", 1);
+    int items = 0;
+    for (int row = 1; row <= p.Height; ++row) {
+      for (int col = 1; col <= p.Width; ++col) {
+        if (listed(col, row)) ++items;
+      }
+    }
+    if (openOnly && items == 0) {
+      SayMessage("PZNADAAB", 1);
+      return;
+    }
+    SayMessage(openOnly ? (across ? "PZHORABS" : "PZVERABS") : (across ? "PZHORIZS" : "PZVERTS"), 1);
     ConsoleWrite("\r\n");
     MenuStart(CursorCol(), CursorRow(), kListWidth);
     for (int row = 1; row <= p.Height; ++row) {
       for (int col = 1; col <= p.Width; ++col) {
-        const std::string& clue = clues.At(col, row);
-        if (!clue.empty()) MenuAdd("", ClueItem(col, row, clue));
+        if (listed(col, row)) MenuAdd("", ClueItem(col, row, clues.At(col, row)));
       }
     }
-    chosen = MenuRun(chosen);
+    // An answered word leaves the list of open words, so the next one takes its place.
+    chosen = MenuRun(openOnly ? std::min(chosen, items) : chosen);
     if (chosen == 0) return;
 
     const ChosenCell start = CellOfItem(MenuSelectedText());
@@ -265,28 +372,41 @@ void Browse(bool across) {
     UsePanel();
     MoveCursor(1, kAnswerRow);
 
-    if (EditWord(word, solutionWord) == kEscape) {
+    Answering() = WordSpan{start.col, start.row, across, static_cast<int>(word.size())};
+    const int key = EditWord(word, solutionWord);
+    Answering() = WordSpan{};
+    if (key == kEscape) {
       SayMessage("PZDESIST", 1);
       // The abandoned word must not stay marked as the one being answered.
       RedrawBoard();
       continue;
     }
-    ++chosen;
+    if (!openOnly || word.find_first_of(". ") != std::string::npos) ++chosen;
     for (std::size_t j = 0; j < word.size(); ++j) {
       const int offset = static_cast<int>(j);
       p.Board.SetCell(across ? start.col + offset : start.col, across ? start.row : start.row + offset,
                       word[j]);
     }
     RedrawBoard();
-    if (IsSolved()) PlaySystemSound(kChime);
+    // The game is won: the list gives way to the celebration.
+    if (IsSolved()) {
+      PlayCompletionChime();
+      return;
+    }
   }
 }
 
 }  // namespace
 
-void BrowseAcross() { Browse(true); }
+void PlayCompletionChime() { PlaySystemSound(kChime); }
 
-void BrowseDown() { Browse(false); }
+void BrowseAcross() { Browse(true, false); }
+
+void BrowseDown() { Browse(false, false); }
+
+void BrowseOpenAcross() { Browse(true, true); }
+
+void BrowseOpenDown() { Browse(false, true); }
 
 int EditWord(std::string& word, std::string_view solutionWord) {
   const std::size_t length = word.size();

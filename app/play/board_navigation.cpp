@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "app/board/board_display.h"
 #include "app/messages/catalogue.h"
+#include "app/play/answer_entry.h"
+#include "app/play/play_puzzle.h"
+#include "app/play/solver_aids.h"
 #include "app/puzzle/puzzle.h"
+#include "app/words/word_finder.h"
 #include "runtime/console/text_console.h"
 #include "runtime/speech/sound_log.h"
 #include "runtime/speech/speech_output.h"
@@ -14,11 +19,21 @@
 namespace {
 
 constexpr uint8_t kEnterKey = 13;
+constexpr uint8_t kCtrlF = 6;
+constexpr uint8_t kCtrlK = 11;
 constexpr uint8_t kCtrlL = 12;
+constexpr uint8_t kCtrlN = 14;
+constexpr uint8_t kCtrlP = 16;
+constexpr uint8_t kCtrlR = 18;
+constexpr uint8_t kCtrlT = 20;
+constexpr uint8_t kCtrlV = 22;
+constexpr uint8_t kCtrlW = 23;
+constexpr uint8_t kCtrlX = 24;
 constexpr uint8_t kEscapeKey = 27;
 constexpr uint8_t kFirstTypedKey = 'A';
 
 constexpr uint8_t kF1 = 59;
+constexpr uint8_t kCtrlF1 = 94;
 constexpr uint8_t kF5 = 63;
 constexpr uint8_t kF6 = 64;
 constexpr uint8_t kHome = 71;
@@ -34,7 +49,9 @@ constexpr uint8_t kCtrlDown = 114;
 constexpr uint8_t kCtrlLeft = 115;
 constexpr uint8_t kCtrlRight = 116;
 
-constexpr uint16_t kReadingPauseMs = 500;
+constexpr int kReadingPauseMs = 500;
+constexpr int kHelpLines = 18;
+constexpr uint16_t kPauseStepMs = 50;
 
 char CurrentCell() {
   const TPuzzle& p = Puzzle();
@@ -50,12 +67,38 @@ void Beeps(int count) {
   for (int i = 0; i < count; ++i) ErrorBeep();
 }
 
+// Says something about the current cell and keeps it for Ctrl+R, which says it again
+// about the same cell wherever the walk has gone since.
+void SayAndRemember(const std::function<void()>& saying) {
+  const TPuzzle& p = Puzzle();
+  Remember([saying, col = p.CellCol, row = p.CellRow] {
+    TPuzzle& puzzle = Puzzle();
+    const int nowCol = puzzle.CellCol;
+    const int nowRow = puzzle.CellRow;
+    puzzle.CellCol = col;
+    puzzle.CellRow = row;
+    saying();
+    puzzle.CellCol = nowCol;
+    puzzle.CellRow = nowRow;
+  });
+  saying();
+}
+
+// A pause between the parts of a reading that the next key ends at once.
+void ReadingPause() {
+  for (int waited = 0; waited < kReadingPauseMs && !KeyWaiting(); waited += kPauseStepMs) Pause(kPauseStepMs);
+}
+
 // Clue, length and letters of the word that `word` holds, ended by the end-of-reading beep.
+// A key typed meanwhile ends the reading and stays for the walk to act on.
 void ReadWord(const std::string& clue, const std::string& word) {
   if (!clue.empty()) Speak(clue);
+  if (KeyWaiting()) return;
   Click();
+  if (KeyWaiting()) return;
   Speak(std::to_string(word.size()) + MessageText("PZCARACT"));
-  Pause(kReadingPauseMs);
+  ReadingPause();
+  if (KeyWaiting()) return;
   bool allEmpty = std::all_of(word.begin(), word.end(), [](char c) { return c == kEmptyCell; });
   if (!allEmpty) {
     if (word.find(kEmptyCell) != std::string::npos) {
@@ -64,7 +107,7 @@ void ReadWord(const std::string& clue, const std::string& word) {
       Speak(word);
     }
   }
-  ErrorBeep();
+  if (!KeyWaiting()) MarkBeep();
 }
 
 void JumpToAcrossEnd() {
@@ -82,46 +125,171 @@ void JumpToDownEnd() {
 void SpeakPositionAndWait() {
   const TPuzzle& p = Puzzle();
   SpeakPosition(p.CellCol, p.CellRow);
-  Pause(kReadingPauseMs);
+  ReadingPause();
 }
 
+// Position, cell and both words; a key typed meanwhile ends the reading where it stands.
 void ReadBothWords() {
   TPuzzle& p = Puzzle();
   const int col = p.CellCol;
   const int row = p.CellRow;
+  const auto backToCell = [&] {
+    p.CellCol = col;
+    p.CellRow = row;
+    return KeyWaiting();
+  };
   SpeakPosition(col, row);
+  if (KeyWaiting()) return;
   SpeakCell(col, row);
-  Pause(kReadingPauseMs);
+  ReadingPause();
+  if (KeyWaiting()) return;
   ReadAcrossWord();
-  p.CellCol = col;
-  p.CellRow = row;
-  Pause(kReadingPauseMs);
+  if (backToCell()) return;
+  ReadingPause();
+  if (KeyWaiting()) return;
   ReadDownWord();
-  p.CellCol = col;
-  p.CellRow = row;
-  Pause(kReadingPauseMs);
+  if (backToCell()) return;
+  ReadingPause();
 }
 
 // A hint only where the author's grid holds a letter: elsewhere there is nothing to
 // reveal, and a separator or a place without a cell must neither change nor cost a hint.
-void GiveHint() {
+// Answers whether the hint completed the board.
+bool GiveHint() {
   TPuzzle& p = Puzzle();
   char answer = SolutionLetter(p.CellCol, p.CellRow);
-  if (answer == kEmptyCell || answer == kSeparator || answer == kBlankCell) return;
+  if (answer == kEmptyCell || answer == kSeparator || answer == kBlankCell) return false;
   SayMessage("PZDICAPO", -1);
   p.Board.SetCell(p.CellCol, p.CellRow, answer);
   DrawBoard(p.Width, p.Height, p.Board);
   ++p.HintsUsed;
+  return IsSolved();
 }
 
 // Answers whether the typed letter completed the board.
 bool TypeLetter(uint8_t key, char current) {
   TPuzzle& p = Puzzle();
-  char letter = UpperText(std::string(1, static_cast<char>(key)))[0];
+  const char letter = TakenLetter(static_cast<char>(key), SolutionLetter(p.CellCol, p.CellRow));
   if (letter != current) ErrorBeep();
   if (current != kSeparator) p.Board.SetCell(p.CellCol, p.CellRow, letter);
   DrawBoard(p.Width, p.Height, p.Board);
   return IsSolved();
+}
+
+WordSpan CurrentWord(bool across) {
+  const TPuzzle& p = Puzzle();
+  return WordThrough(p.CellCol, p.CellRow, across);
+}
+
+void CheckCurrentLetter() {
+  const TPuzzle& p = Puzzle();
+  const char cell = CurrentCell();
+  if (cell == kSeparator) {
+    ErrorBeep();
+    return;
+  }
+  CheckLetter(cell, SolutionLetter(p.CellCol, p.CellRow));
+}
+
+void CheckCurrentWord(bool across) {
+  const WordSpan word = CurrentWord(across);
+  if (word.length == 0) {
+    ErrorBeep();
+    return;
+  }
+  CheckWord(BoardLetters(word), SolutionLetters(word),
+            [&word](int index) { SpeakPosition(word.ColAt(index), word.RowAt(index)); });
+}
+
+// Every letter of the word not yet right takes the solution's and costs a hint. Answers
+// whether that completed the board.
+bool RevealCurrentWord() {
+  TPuzzle& p = Puzzle();
+  const WordSpan word = CurrentWord(Play().walkAcross);
+  if (word.length == 0) {
+    ErrorBeep();
+    return false;
+  }
+  for (int i = 0; i < word.length; ++i) {
+    const char answer = SolutionLetter(word.ColAt(i), word.RowAt(i));
+    if (IsOpen(answer) || answer == kSeparator) continue;
+    if (p.Board.Cell(word.ColAt(i), word.RowAt(i)) == answer) continue;
+    p.Board.SetCell(word.ColAt(i), word.RowAt(i), answer);
+    ++p.HintsUsed;
+  }
+  DrawBoard(p.Width, p.Height, p.Board);
+  SayAndRemember([letters = BoardLetters(word)] {
+    SayMessage("PZREVELA", -1);
+    if (!KeyWaiting()) Speak(letters);
+  });
+  return IsSolved();
+}
+
+void JumpToNextOpenWord() {
+  TPuzzle& p = Puzzle();
+  const WordSpan next = NextOpenWord(CurrentWord(Play().walkAcross));
+  if (next.length == 0) {
+    SayMessage("PZNADAAB", -1);
+    return;
+  }
+  p.CellCol = next.col;
+  p.CellRow = next.row;
+  Play().walkAcross = next.across;
+  SayAndRemember(next.across ? ReadAcrossWord : ReadDownWord);
+}
+
+void SpeakCurrentPattern(bool across) {
+  const WordSpan word = CurrentWord(across);
+  if (word.length == 0) {
+    ErrorBeep();
+    return;
+  }
+  SpeakPattern(BoardLetters(word));
+}
+
+// The word finder, offered the pattern of the word: "C??A" for C, two empty cells and A.
+void FindWordsForCurrentWord() {
+  std::string pattern = BoardLetters(CurrentWord(Play().walkAcross));
+  for (char& c : pattern) {
+    if (IsOpen(c)) c = '?';
+  }
+  UsePanel();
+  ClearWindow();
+  WordFinder(pattern);
+  UseFullScreen();
+}
+
+// The Ctrl+letter commands of the walk; answers whether the key completed the board.
+bool HandleControlKey(uint8_t key) {
+  const bool across = Play().walkAcross;
+  switch (key) {
+    case kCtrlL:
+      SayAndRemember(SpeakPositionAndWait);
+      return false;
+    case kCtrlK:
+      SayAndRemember(CheckCurrentLetter);
+      return false;
+    case kCtrlW:
+      SayAndRemember([across] { CheckCurrentWord(across); });
+      return false;
+    case kCtrlV:
+      return RevealCurrentWord();
+    case kCtrlN:
+      JumpToNextOpenWord();
+      return false;
+    case kCtrlX:
+      SayAndRemember([across] { ReadCrossing(CurrentWord(!across)); });
+      return false;
+    case kCtrlP:
+      SayAndRemember([across] { SpeakCurrentPattern(across); });
+      return false;
+    case kCtrlF:
+      FindWordsForCurrentWord();
+      return false;
+    default:
+      PlayWideKey(key);
+      return false;
+  }
 }
 
 // Plain arrows held with Ctrl arrive as the arrow's own code; they mean the Ctrl command.
@@ -141,7 +309,76 @@ uint8_t WithCtrlApplied(uint8_t code) {
   }
 }
 
-void HandleExtendedKey(uint8_t code) {
+std::string_view WalkExtendedKeyHelp(uint8_t code) {
+  switch (code) {
+    case kLeft:
+    case kRight:
+    case kUp:
+    case kDown:
+      return "PZAJUN1";
+    case kF5:
+      return "PZAJUN2";
+    case kF6:
+      return "PZAJUN3";
+    case kCtrlLeft:
+    case kCtrlUp:
+      return "PZAJUN5";
+    case kCtrlRight:
+    case kCtrlDown:
+      return "PZAJUN6";
+    case kHome:
+    case kEnd:
+    case kPageUp:
+    case kPageDown:
+      return "PZAJUN15";
+    case kF1:
+    case kCtrlF1:
+      return "PZAJUN17";
+    default:
+      return "PZTECNADA";
+  }
+}
+
+std::string_view WalkKeyHelp(uint8_t key) {
+  switch (key) {
+    case kCtrlL:
+      return "PZAJUN2";
+    case kEnterKey:
+      return "PZAJUN4";
+    case kEscapeKey:
+      return "PZAJUN7";
+    case kCtrlK:
+    case kCtrlW:
+      return "PZAJUN8";
+    case kCtrlV:
+      return "PZAJUN9";
+    case kCtrlN:
+      return "PZAJUN10";
+    case kCtrlX:
+      return "PZAJUN11";
+    case kCtrlP:
+      return "PZAJUN12";
+    case kCtrlT:
+    case kCtrlR:
+      return "PZAJUN13";
+    case kCtrlF:
+      return "PZAJUN14";
+    default:
+      return key >= kFirstTypedKey ? "PZAJUN16" : "PZTECNADA";
+  }
+}
+
+// Says what the next key would do in the walk, without doing it.
+void DescribeWalkKey() {
+  const ClockHold hold;
+  SayMessage("PZQUALTEC", -1);
+  const uint8_t key = ReadKey();
+  StopSpeech();
+  SayMessage(key == 0 ? WalkExtendedKeyHelp(WithCtrlApplied(ReadKey())) : WalkKeyHelp(key), -1);
+}
+
+// Answers whether the key completed the board.
+bool HandleExtendedKey(uint8_t code) {
   TPuzzle& p = Puzzle();
   switch (WithCtrlApplied(code)) {
     case kLeft:
@@ -157,15 +394,19 @@ void HandleExtendedKey(uint8_t code) {
       MoveCell(0, 1);
       break;
     case kCtrlLeft:
-      ReadAcrossWord();
+      Play().walkAcross = true;
+      SayAndRemember(ReadAcrossWord);
       break;
     case kCtrlUp:
-      ReadDownWord();
+      Play().walkAcross = false;
+      SayAndRemember(ReadDownWord);
       break;
     case kCtrlRight:
+      Play().walkAcross = true;
       JumpToAcrossEnd();
       break;
     case kCtrlDown:
+      Play().walkAcross = false;
       JumpToDownEnd();
       break;
     case kHome:
@@ -181,17 +422,20 @@ void HandleExtendedKey(uint8_t code) {
       p.CellRow = p.Height;
       break;
     case kF1:
-      NavigationHelp();
+      SayAndRemember(NavigationHelp);
       break;
     case kF5:
-      SpeakPositionAndWait();
+      SayAndRemember(SpeakPositionAndWait);
+      break;
+    case kCtrlF1:
+      DescribeWalkKey();
       break;
     case kF6:
-      GiveHint();
-      break;
+      return GiveHint();
     default:
       break;
   }
+  return false;
 }
 
 }  // namespace
@@ -207,16 +451,27 @@ void Navigate(bool typingAllowed) {
     SpeakCell(p.CellCol, p.CellRow);
     const char current = CurrentCell();
     uint8_t key = ReadKey();
+    const int said = Play().saidCount;
+    bool completed = false;
     if (key == 0) {
-      HandleExtendedKey(ReadKey());
+      completed = HandleExtendedKey(ReadKey());
     } else if (key == kEscapeKey) {
       return;
     } else if (key == kEnterKey) {
-      ReadBothWords();
-    } else if (key == kCtrlL) {
-      SpeakPositionAndWait();
+      SayAndRemember(ReadBothWords);
+    } else if (key < ' ') {
+      completed = HandleControlKey(key);
     } else if (key >= kFirstTypedKey && typingAllowed) {
-      if (TypeLetter(key, current)) return;
+      completed = TypeLetter(key, current);
+    }
+    // Otherwise the cell, which the next pass says, is the last thing said.
+    if (Play().saidCount == said && key != kCtrlR) {
+      Remember([col = p.CellCol, row = p.CellRow] { SpeakCell(col, row); });
+    }
+    // The solution shown after giving up is complete from the start.
+    if (completed && typingAllowed) {
+      PlayCompletionChime();
+      return;
     }
   }
 }
@@ -226,7 +481,8 @@ void SpeakCell(int col, int row) {
   if (c == kBlankCell || c == kEmptyCell) {
     Click();
   } else if (c == kSeparator) {
-    Beeps(2);
+    MarkBeep();
+    if (!KeyWaiting()) MarkBeep();
   } else {
     SpeakLetter(static_cast<uint8_t>(c));
   }
@@ -254,6 +510,7 @@ void ReadAcrossWord() {
   if (CurrentCell() == kSeparator) return;
   SayMessage("PZHORIZ", -1);
   while (p.CellCol > 1 && p.Board.Cell(p.CellCol - 1, p.CellRow) != kSeparator) --p.CellCol;
+  if (KeyWaiting()) return;
   std::string word;
   for (int col = p.CellCol; col <= p.Width && p.Board.Cell(col, p.CellRow) != kSeparator; ++col) {
     word += p.Board.Cell(col, p.CellRow);
@@ -266,6 +523,7 @@ void ReadDownWord() {
   if (CurrentCell() == kSeparator) return;
   SayMessage("PZVERT", -1);
   while (p.CellRow > 1 && p.Board.Cell(p.CellCol, p.CellRow - 1) != kSeparator) --p.CellRow;
+  if (KeyWaiting()) return;
   std::string word;
   for (int row = p.CellRow; row <= p.Height && p.Board.Cell(p.CellCol, row) != kSeparator; ++row) {
     word += p.Board.Cell(p.CellCol, row);
@@ -276,8 +534,7 @@ void ReadDownWord() {
 void NavigationHelp() {
   UsePanel();
   ClearWindow();
-  for (const char* key : {"PZAJUN1", "PZAJUN2", "PZAJUN3", "PZAJUN4", "PZAJUN5", "PZAJUN6", "PZAJUN7"}) {
-    SayMessage(key, 1);
-  }
+  // A key cuts the speaking short and is acted on by the walk.
+  SayNumberedLines("PZAJUN", kHelpLines);
   UseFullScreen();
 }

@@ -2,8 +2,8 @@
 // through a cell with their clues, and typing letters straight into the cells.
 #pragma once
 
-// Answers when the player presses Esc or, when typing is allowed, when a typed letter
-// completes the board.
+// Answers when the player presses Esc or, when typing is allowed, when a typed letter or a
+// hint completes the board correctly, after the chime.
 void Navigate(bool typingAllowed);
 void SpeakCell(int col, int row);
 void SpeakPosition(int col, int row);

@@ -10,31 +10,43 @@
 
 #include "app/board/board_display.h"
 #include "app/files/puzzle_files.h"
+#include "app/help/manual.h"
 #include "app/messages/catalogue.h"
 #include "app/play/answer_entry.h"
 #include "app/play/board_navigation.h"
 #include "app/puzzle/puzzle.h"
+#include "app/words/accents.h"
+#include "app/words/word_finder.h"
 #include "platform/codepage.h"
 #include "platform/message_loop.h"
 #include "platform/paths.h"
 #include "runtime/chooser/file_chooser.h"
+#include "runtime/config/config.h"
 #include "runtime/console/text_console.h"
 #include "runtime/editor/line_editor.h"
 #include "runtime/menus/menu.h"
 #include "runtime/speech/speech_output.h"
+#include "runtime/speech/spoken_numbers.h"
 #include "runtime/wave/wave_output.h"
 
 using platform::operator""_cp;
 
 namespace {
 
+constexpr uint8_t kCtrlR = 18;
+constexpr uint8_t kCtrlT = 20;
 constexpr uint8_t kEscape = 27;
 constexpr uint8_t kBlue = 1;
 constexpr uint8_t kWhite = 15;
 constexpr uint8_t kF1 = 59;
+constexpr uint8_t kF8 = 66;
 constexpr uint8_t kF9 = 67;
 constexpr uint8_t kUp = 72;
 constexpr uint8_t kDown = 80;
+constexpr uint8_t kCtrlF1 = 94;
+// Beyond every key byte: Ctrl+F1, the key help's describe-a-key mode.
+constexpr int kDescribeKey = 256;
+constexpr int kCommandHelpLines = 12;
 constexpr double kMsPerDay = 86400000.0;
 
 const std::string_view kWinSound = "\\windows\\media\\tada.wav";
@@ -81,28 +93,126 @@ void ListWrongWords(const TClueTable& clues, bool across) {
   }
 }
 
-uint8_t ReadCommand() {
+// A board filled correctly is won at once, without waiting for a diagnosis.
+bool WonByFilling() {
+  if (!IsSolved()) return false;
+  Celebrate();
+  return true;
+}
+
+// What the key help says of one key at the prompt: the line of the commands' list that
+// tells of it.
+std::string_view PromptKeyHelp(uint8_t key, uint8_t second) {
+  if (key == 0) {
+    switch (second) {
+      case kF1:
+        return "PZINSTR";
+      case kCtrlF1:
+        return "PZAJOP11";
+      case kUp:
+      case kDown:
+      case kF8:
+      case kF9:
+        return "PZAJOP12";
+      default:
+        return "PZTECNADA";
+    }
+  }
+  switch (Upper(key)) {
+    case 'H':
+    case 'V':
+      return "PZAJOP1";
+    case 'A':
+    case 'B':
+      return "PZAJOP2";
+    case 'N':
+      return "PZAJOP3";
+    case 'D':
+    case 'I':
+      return "PZAJOP4";
+    case 'S':
+    case 'L':
+      return "PZAJOP5";
+    case 'T':
+    case 'R':
+    case kCtrlT:
+      return "PZAJOP6";
+    case 'Z':
+    case 'X':
+      return "PZAJOP7";
+    case 'P':
+      return "PZAJOP8";
+    case 'M':
+      return "PZAJOP9";
+    case kCtrlR:
+      return "PZAJOP10";
+    case '?':
+      return "PZINSTR";
+    case kEscape:
+      return "PZAJOP12";
+    default:
+      return "PZTECNADA";
+  }
+}
+
+// Says what the next key would do at the prompt, without doing it.
+void DescribePromptKey() {
+  const ClockHold hold;
+  SayMessage("PZQUALTEC", 1);
+  const uint8_t key = ReadKey();
+  const uint8_t second = key == 0 ? ReadKey() : 0;
+  StopSpeech();
+  SayMessage(PromptKeyHelp(key, second), 1);
+}
+
+// Every command of the prompt, one a line, then a wait for Enter.
+void ShowCommands() {
+  const ClockHold hold;
+  UsePanel();
+  ClearWindow();
+  SayNumberedLines("PZAJOP", kCommandHelpLines);
+  if (KeyWaiting()) {
+    ConsoleWriteLine(MessageText("PZAPTENT"));
+  } else {
+    SayMessage("PZAPTENT", 1);
+  }
+  WaitForEnterKey();
+}
+
+// A command key, or kDescribeKey for Ctrl+F1.
+int ReadCommand() {
   uint8_t second = 0;
   uint8_t key = ReadKeyEcho(second);
   WriteLineEnds(1);
   if (key != 0) return key;
   if (second == kF1) return '?';
+  if (second == kCtrlF1) return kDescribeKey;
   if (second == kUp || second == kDown || second == kF9) return OptionMenu();
   return 0;
 }
 
 // Carries out one command; answers false when play is to end.
-bool RunCommand(uint8_t command) {
-  switch (Upper(command)) {
+bool RunCommand(int command) {
+  if (command == kDescribeKey) {
+    DescribePromptKey();
+    return true;
+  }
+  switch (Upper(static_cast<uint8_t>(command))) {
     case 'H':
       BrowseAcross();
-      break;
+      return !WonByFilling();
     case 'V':
       BrowseDown();
-      break;
+      return !WonByFilling();
+    case 'A':
+      BrowseOpenAcross();
+      return !WonByFilling();
+    case 'B':
+      BrowseOpenDown();
+      return !WonByFilling();
     case 'N':
       Navigate(true);
-      break;
+      return !WonByFilling();
     case 'D':
       Diagnose();
       return Puzzle().Playing;
@@ -123,13 +233,24 @@ bool RunCommand(uint8_t command) {
       break;
     case 'X':
       return !ShowSolution();
+    case 'R':
+      ToggleClock();
+      break;
+    case 'P':
+      WordFinder();
+      break;
+    case 'M': {
+      const ClockHold hold;
+      ShowManual();
+      break;
+    }
     case '?':
-      NotYetAvailable();
+      ShowCommands();
       break;
     case kEscape:
       return !ConfirmInterrupt();
     default:
-      SayMessage("PZOPINV", 1);
+      if (!PlayWideKey(static_cast<uint8_t>(command))) SayMessage("PZOPINV", 1);
       break;
   }
   return true;
@@ -147,7 +268,8 @@ bool ResumeSavedGame() {
   SayMessage("PZDATAJO", 0);
   WriteLineAndSpeak(game.SavedOn);
   SayMessage("PZTEMPAC", 0);
-  WriteAndSpeakNumber(game.Seconds);
+  ConsoleWrite(DurationText(game.Seconds));
+  SpeakDuration(game.Seconds);
   WriteLineEnds(1);
   return true;
 }
@@ -161,7 +283,14 @@ PlayState& Play() {
 
 void ResetPlay() { Play() = PlayState{}; }
 
+char TakenLetter(char typed, char solution) {
+  const char letter = UpperText(std::string(1, typed))[0];
+  if (Play().accentFree && letter != solution && FoldAccent(letter) == FoldAccent(solution)) return solution;
+  return letter;
+}
+
 int ElapsedSeconds() {
+  if (Play().clockPaused) return Play().pausedSeconds;
   int64_t startMs = std::llround(Puzzle().StartTime * kMsPerDay);
   int64_t elapsedMs = platform::WallClockMs() - startMs;
   // The clock stops at the largest time a saved game can hold, so it never turns negative.
@@ -170,6 +299,66 @@ int ElapsedSeconds() {
 
 void StartPlayClock(int seconds) {
   Puzzle().StartTime = static_cast<double>(platform::WallClockMs() - int64_t{seconds} * 1000) / kMsPerDay;
+  Play().pausedSeconds = seconds;
+}
+
+namespace {
+
+void PauseClock() {
+  Play().pausedSeconds = ElapsedSeconds();
+  Play().clockPaused = true;
+}
+
+void ResumeClock() {
+  Play().clockPaused = false;
+  StartPlayClock(Play().pausedSeconds);
+}
+
+}  // namespace
+
+void Remember(std::function<void()> saying) {
+  Play().lastSaid = std::move(saying);
+  ++Play().saidCount;
+}
+
+void RepeatLast() {
+  if (Play().lastSaid) {
+    // A copy: saying it again may remember it anew.
+    const std::function<void()> saying = Play().lastSaid;
+    saying();
+  } else {
+    ErrorBeep();
+  }
+}
+
+bool PlayWideKey(uint8_t key) {
+  if (key == kCtrlT) {
+    ToggleClock();
+  } else if (key == kCtrlR) {
+    RepeatLast();
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void ToggleClock() {
+  if (Play().clockPaused) {
+    ResumeClock();
+  } else {
+    PauseClock();
+  }
+  const std::string_view key = Play().clockPaused ? "PZRELPAR" : "PZRELAND";
+  SayMessage(key, -1);
+  Remember([key] { SayMessage(key, -1); });
+}
+
+ClockHold::ClockHold() : held_(!Play().clockPaused) {
+  if (held_) PauseClock();
+}
+
+ClockHold::~ClockHold() {
+  if (held_) ResumeClock();
 }
 
 bool ChoosePuzzle() {
@@ -211,7 +400,10 @@ void PlayPuzzle() {
   TPuzzle& puzzle = Puzzle();
   DrawHeader();
   DrawBoard(puzzle.Width, puzzle.Height, puzzle.Board);
+  Play().clockPaused = false;
+  Play().lastSaid = nullptr;
   if (!Play().clockResumed) StartPlayClock(0);
+  Play().accentFree = ConfigYes(ConfigRead("QUADRILO", "SEMACENTOS"));
   Play().clockResumed = false;
   puzzle.HintsUsed = 0;
   puzzle.Playing = true;
@@ -221,7 +413,7 @@ void PlayPuzzle() {
     UsePanel();
     ClearWindow();
     SayMessage("PZOPCJOG", 0);
-    uint8_t command = ReadCommand();
+    const int command = ReadCommand();
     ClearWindow();
     if (!RunCommand(command)) puzzle.Playing = false;
     UseFullScreen();
@@ -231,30 +423,35 @@ void PlayPuzzle() {
 }
 
 uint8_t OptionMenu() {
-  static constexpr std::string_view kOptions[] = {"PZFOHO",    "PZFOVE",    "PZNATAB",  "PZDIAG",
-                                                  "PZINFPACR", "PZSALPACR", "PZLERARQ", "PZMOTE",
-                                                  "PZZETAB",   "PZMOSSOL",  "PZINSTR",  "PZESCINT"};
-  // Option 6 reads "G - gravar" but saves like the key S.
-  static constexpr uint8_t kKeys[] = {' ', 'H', 'V', 'N', 'D', 'I', 'S', 'L', 'T', 'Z', 'X', '?', kEscape};
+  static constexpr std::string_view kOptions[] = {
+      "PZFOHO",    "PZFOVE",    "PZFOHOA",  "PZFOVEA", "PZNATAB",  "PZDIAG",
+      "PZINFPACR", "PZSALPACR", "PZLERARQ", "PZMOTE",  "PZRELOGI", "PZPROCUR",
+      "PZMANUAL",  "PZZETAB",   "PZMOSSOL", "PZINSTR", "PZESCINT"};
+  // "G - gravar" saves like the key S.
+  static constexpr uint8_t kKeys[] = {' ', 'H', 'V', 'A', 'B', 'N', 'D', 'I', 'S',
+                                      'L', 'T', 'R', 'P', 'M', 'Z', 'X', '?', kEscape};
+  static_assert(std::size(kKeys) == std::size(kOptions) + 1);
   PopupOpen(CursorCol(), CursorRow(), 44, 4, kBlue);
   for (std::string_view key : kOptions) AddMessageOption(key);
-  int option = PopupRun();
-  uint8_t command = option >= 0 && option <= 12 ? kKeys[option] : ' ';
+  const int option = PopupRun();
+  uint8_t command = option >= 0 && option < static_cast<int>(std::size(kKeys)) ? kKeys[option] : ' ';
   SpeakLetter(command);
   return command;
 }
 
 void SpeakPlayTime() {
-  int seconds = ElapsedSeconds();
-  if (seconds == 0) return;
+  const int seconds = ElapsedSeconds();
   SayMessage("PZTEMPO", 0);
-  WriteAndSpeakNumber(seconds / 60);
-  WriteAndSpeak(" minutos ");
-  WriteAndSpeakNumber(seconds % 60);
-  WriteAndSpeak(" segundos");
+  ConsoleWrite(DurationText(seconds));
+  SpeakDuration(seconds);
+  Remember([seconds] {
+    SayMessage("PZTEMPO", -1);
+    SpeakDuration(seconds);
+  });
 }
 
 void ShowInfo() {
+  const ClockHold hold;
   const TPuzzle& puzzle = Puzzle();
   const std::pair<std::string_view, const std::string*> fields[] = {{"PZTITUJG", &puzzle.Title},
                                                                     {"PZTEMAJG", &puzzle.Theme},
@@ -271,6 +468,7 @@ void ShowInfo() {
 }
 
 bool SaveProgress() {
+  const ClockHold hold;
   TSavedGame& game = SavedGame();
   SayMessage("PZINSCOM", 1);
   ReadLineSpoken(game.Comment);
@@ -286,6 +484,7 @@ bool SaveProgress() {
 void ResumeProgress() { ResumeSavedGame(); }
 
 void ClearBoard() {
+  const ClockHold hold;
   SayMessage("PZNAODSF", 1);
   SayMessage("PZAPTC", 0);
   uint8_t key = ReadKeySpoken();
@@ -300,6 +499,7 @@ void ClearBoard() {
 }
 
 bool ShowSolution() {
+  const ClockHold hold;
   TPuzzle& puzzle = Puzzle();
   SayMessage("PZACABAR", 1);
   if (AskOneKey("PZTEMCRT") != 'S') {
@@ -325,17 +525,20 @@ bool ShowSolution() {
 }
 
 bool ConfirmInterrupt() {
+  const ClockHold hold;
   if (AskOneKey("PZQURINT") != 'S') {
     SayMessage("PZDESIST", 1);
     return false;
   }
+  // Only S and N answer: Enter or a stray key must not end the game unsaved.
   uint8_t save = AskOneKey("PZQUERGV");
+  while (save != 'S' && save != 'N' && save != kEscape) save = AskOneKey("PZQUERGV");
   if (save == kEscape) {
     SayMessage("PZDESIST", 1);
     return false;
   }
   // A game that could not be saved goes on, so that no progress is lost.
-  return save != 'S' || SaveProgress();
+  return save == 'N' || SaveProgress();
 }
 
 void Diagnose() {

@@ -489,6 +489,10 @@ int LineEditAt(std::string& text, int col, int row, int maxLength, bool editable
 
 void ReadLineSpoken(std::string& text) {
   text.clear();
+  EditLineSpoken(text);
+}
+
+void EditLineSpoken(std::string& text) {
   int col = CursorCol();
   int row = CursorRow();
   if (LineEditAt(text, col, row, 255, true) == 27) {

@@ -26,5 +26,7 @@ int LineEdit(std::string& text, int col, int row, int maxLength, int visibleWidt
 int LineEditAt(std::string& text, int col, int row, int maxLength, bool editable);
 // A line typed at the cursor; Esc gives an empty text and blanks what was typed.
 void ReadLineSpoken(std::string& text);
+// The same with `text` offered first: Enter takes it, typing replaces it.
+void EditLineSpoken(std::string& text);
 // The telephone tone of each digit, "#" and "*"; a comma pauses one second.
 void DialTones(std::string_view text);

@@ -338,6 +338,11 @@ void ErrorBeep() {
   SpeechCall call("beep");
   WaitBeforeNext();
   while (KeyWaiting()) ReadKey();
+  MarkBeep();
+}
+
+void MarkBeep() {
+  SpeechCall call("beep");
   static const std::vector<uint8_t> beep = MakeBeepImage();
   PlayWaveImage(beep);
 }

@@ -43,6 +43,9 @@ void WaitForSilence();
 void Click();
 // Discards typed keys, then sounds a short tone.
 void ErrorBeep();
+// The same tone as a mark (the end of a reading, a separator): keys typed ahead stay and
+// cut it short.
+void MarkBeep();
 
 void WriteAndSpeak(std::string_view text);
 void WriteLineAndSpeak(std::string_view text);

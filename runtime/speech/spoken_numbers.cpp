@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/codepage.h"
@@ -130,6 +131,7 @@ std::string WordRecordingName(std::string_view word) {
     }
   }
   if (name == "_dezessete") name = "_dezeset";
+  if (name == "_segundos") name = "_segunds";
   return name.substr(0, kRecordingNameLength);
 }
 
@@ -165,6 +167,58 @@ void SpeakTime(int hour, int minute) {
   if (minute != 0) {
     SpeakWords(NumberWords(minute), false);
     PlayMessageSound(minute < 2 ? "_minuto" : "_minutos");
+  }
+}
+
+namespace {
+
+struct DurationPart {
+  int amount;
+  std::string_view one;
+  std::string_view many;
+  bool feminine;
+};
+
+std::vector<DurationPart> DurationParts(int seconds) {
+  seconds = std::max(seconds, 0);
+  std::vector<DurationPart> parts;
+  const DurationPart all[] = {{seconds / 3600, "hora", "horas", true},
+                              {seconds / 60 % 60, "minuto", "minutos", false},
+                              {seconds % 60, "segundo", "segundos", false}};
+  for (const DurationPart& part : all) {
+    if (part.amount != 0) parts.push_back(part);
+  }
+  if (parts.empty()) parts.push_back(all[2]);
+  return parts;
+}
+
+// What comes before part `index` of `count`: nothing, a comma, or "e" before the last.
+std::string_view DurationJoint(std::size_t index, std::size_t count) {
+  if (index == 0) return "";
+  return index + 1 == count ? " e " : ", ";
+}
+
+}  // namespace
+
+std::string DurationText(int seconds) {
+  const std::vector<DurationPart> parts = DurationParts(seconds);
+  std::string text;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const DurationPart& part = parts[i];
+    text += std::string(DurationJoint(i, parts.size())) + std::to_string(part.amount) + " " +
+            std::string(part.amount == 1 ? part.one : part.many);
+  }
+  return text;
+}
+
+void SpeakDuration(int seconds) {
+  SpeechCall call("duration", DurationText(seconds));
+  const std::vector<DurationPart> parts = DurationParts(seconds);
+  for (std::size_t i = 0; i < parts.size() && !KeyWaiting(); ++i) {
+    const DurationPart& part = parts[i];
+    if (DurationJoint(i, parts.size()) == " e ") PlayMessageSound("_e");
+    SpeakWords(NumberWords(part.amount), part.feminine);
+    PlayMessageSound(WordRecordingName(part.amount == 1 ? part.one : part.many));
   }
 }
 

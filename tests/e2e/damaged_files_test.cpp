@@ -84,8 +84,7 @@ TEST(DamagedFiles, ThePlayClockStopsAtTheLargestTimeASavedGameHolds) {
   SessionResult result =
       sandbox.Run("j <Enter> mar.pzl <Enter> s <+1> x <+100000> t <+1000> s fim <Enter> Ana <Enter>");
   EXPECT_EQ(result.exitCode, 3) << result.errorOutput;
-  std::vector<std::string> time = {"speak Tempo de jogo: ", "speak 35791394", "speak  minutos ", "speak 7",
-                                   "speak  segundos"};
+  std::vector<std::string> time = {"speak Tempo de jogo: ", "duration 596523 horas, 14 minutos e 7 segundos"};
   EXPECT_NE(std::search(result.soundLog.begin(), result.soundLog.end(), time.begin(), time.end()),
             result.soundLog.end());
   EXPECT_THAT(ReadDataFile(sandbox, "kirvas/cruzadas/testes/mar.JOG"), HasSubstr("\r\n2147483647\r\n"));

@@ -10,22 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "puzzles.h"
 #include "session.h"
 
 namespace {
 
 constexpr const char* kPuzzlePath = "kirvas/cruzadas/testes/mar.pzl";
 constexpr const char* kSavedPath = "kirvas/cruzadas/testes/mar.JOG";
-
-// Windows-1252 with CR LF, as puzzle files are written ("Fêmea" with the byte EAh).
-const std::string kPuzzle =
-    "Praia\r\nNatureza\r\nAna\r\n1/2/2020\r\n\r\n"
-    "SOL.\r\n"
-    "ASA*\r\n"
-    "LAR*\r\n"
-    "\r\n"
-    "H A1 Astro\r\nH A2 Voa\r\nH A3 Casa\r\n"
-    "V A1 Tempero\r\nV B1 F\xEAmea do urso\r\nV C1 Casa\r\n";
 
 const std::string kChoosePuzzle = "j <Enter> mar.pzl <Enter>";
 
@@ -36,37 +27,39 @@ std::string Paced(const std::vector<std::string>& keys, int gapMs = 5000) {
   return script;
 }
 
-std::vector<std::string> PlayTime(const std::string& minutes, const std::string& seconds) {
-  return {"speak Tempo de jogo: ", "speak " + minutes, "speak  minutos ", "speak " + seconds,
-          "speak  segundos"};
+std::vector<std::string> PlayTime(const std::string& duration) {
+  return {"speak Tempo de jogo: ", "duration " + duration};
 }
 
 class PlayTest : public ::testing::Test {
  protected:
-  void SetUp() override { sandbox_.WriteDataFile(kPuzzlePath, kPuzzle); }
+  void SetUp() override { sandbox_.WriteDataFile(kPuzzlePath, kSeaPuzzle); }
   SessionSandbox sandbox_;
 };
 
-TEST_F(PlayTest, AWholeGameFromTheFolderMenuToTheWin) {
-  // Recordings of known length for what is said between the diagnosis key and the time.
-  sandbox_.WriteDataFile("kirvas/som/quadrilo/PZDIAGJG.wav", SilentWave(1000));
+TEST_F(PlayTest, AWholeGameFromTheFolderMenuToTheWinThatTheLastAnswerBrings) {
+  // Recordings of known length for what is heard between the last answer and the time.
+  sandbox_.WriteDataFile("windows/media/chimes.wav", SilentWave(1000));
   sandbox_.WriteDataFile("kirvas/som/quadrilo/PZPARABE.wav", SilentWave(1000));
   sandbox_.WriteDataFile("windows/media/tada.wav", SilentWave(2000));
-  // Two hints in the walk, then every horizontal answer typed in lower case.
+  // Two hints in the walk, one in the answer field, then every horizontal answer typed in
+  // lower case: the last one completes the board and wins with no diagnosis asked.
   SessionResult result = sandbox_.Run(
-      kChoosePuzzle + Paced({"n", "<F6>",    "<Right>", "<F6>",  "<Esc>", "h", "<Enter>", "s",       "o",
-                             "l", "<Enter>", "<Enter>", "a",     "s",     "a", "<Enter>", "<Enter>", "l",
-                             "a", "r",       "<Enter>", "<Esc>", "d"}));
+      kChoosePuzzle +
+      Paced({"n",       "<F6>", "<Right>", "<F6>", "<Esc>", "h",       "<Enter>", "s", "o", "l", "<Enter>",
+             "<Enter>", "<F6>", "<Right>", "s",    "a",     "<Enter>", "<Enter>", "l", "a", "r", "<Enter>"}));
   EXPECT_EQ(result.exitCode, 3) << result.errorOutput;
   EXPECT_TRUE(HeardInOrder(result, {"speak Escolha uma pasta de jogos", "speak testes",
                                     "speak Número de jogos disponíveis: ", "speak 1",
                                     "speak Use as setas ou informe o nome do jogo"}));
   EXPECT_TRUE(HeardInOrder(result, {"speak Dica para esta posição: ", "letter 83", "click",
                                     "speak Dica para esta posição: ", "letter 79"}));
-  // 23 keys 5 s apart, then the recordings and the win sound: 115 s + 4 s.
-  std::vector<std::string> win = {"letter 100", "sound PZDIAGJG", "sound tada", "sound PZPARABE"};
-  for (const std::string& line : PlayTime("1", "59")) win.push_back(line);
-  win.insert(win.end(), {"speak Número de dicas utilizadas: ", "speak 2", "speak Aperte enter..."});
+  EXPECT_TRUE(HeardInOrder(result, {"speak 3 caracteres", "speak Dica para esta posição: ", "letter 65"}));
+  // 22 keys 5 s apart, then the chime, the win sound and the recording: 110 s + 4 s.
+  std::vector<std::string> win = {"sound chimes", "sound tada", "sound PZPARABE"};
+  for (const std::string& line : PlayTime("1 minuto e 54 segundos")) win.push_back(line);
+  win.insert(win.end(), {"speak Número de dicas utilizadas: ", "speak 3", "speak Aperte enter..."});
+  EXPECT_THAT(result.soundLog, ::testing::Not(::testing::Contains("speak Diagnóstico do jogo")));
   EXPECT_TRUE(HeardInOrder(result, win));
   EXPECT_EQ(result.soundLog.back(), "speak Aperte enter...");
 
@@ -79,14 +72,15 @@ TEST_F(PlayTest, AWholeGameFromTheFolderMenuToTheWin) {
   }
   EXPECT_EQ(Panel(result, 20), "");
   EXPECT_EQ(Panel(result, 21), "Parabéns, você ganhou o jogo!");
-  EXPECT_EQ(Panel(result, 22), "Tempo de jogo: 1 minutos 59 segundos");
-  EXPECT_EQ(Panel(result, 23), "Número de dicas utilizadas: 2");
+  EXPECT_EQ(Panel(result, 22), "Tempo de jogo: 1 minuto e 54 segundos");
+  EXPECT_EQ(Panel(result, 23), "Número de dicas utilizadas: 3");
   EXPECT_EQ(Panel(result, 24), "Aperte enter...");
 }
 
 TEST_F(PlayTest, ASavedGameIsWrittenResumedOnChoosingAndReadBackAndAFullDiskKeepsIt) {
-  const std::string saved = "fim\r\n125\r\nAna\r\n14/3/2026\r\n\r\nSOL*\r\n...*\r\n...*\r\n";
-  // Saved 70 s + 11 x 5 s after the start; then the three ways out of an interruption.
+  const std::string saved = "fim\r\n105\r\nAna\r\n14/3/2026\r\n\r\nSOL*\r\n...*\r\n...*\r\n";
+  // Saved 70 s + 7 x 5 s after the start: the clock stands still while the comment and the
+  // name are asked. Then the three ways out of an interruption.
   SessionResult first =
       sandbox_.Run(kChoosePuzzle + " <+70000> h" +
                    Paced({"<Enter>", "s", "o", "l", "<Enter>", "<Esc>", "s", "f", "i", "m", "<Enter>"}) +
@@ -103,14 +97,20 @@ TEST_F(PlayTest, ASavedGameIsWrittenResumedOnChoosingAndReadBackAndAFullDiskKeep
   EXPECT_TRUE(HeardInOrder(first, {"speak Quer gravar para continuar depois? ", "letter 78",
                                    "speak Opção: Jogar, Criar, Importar ou Editar? "}));
 
-  // Resumed while choosing, the clock goes on from 125 s; "x" cuts the details short and is
+  // Resumed while choosing, the clock goes on from 105 s; "x" cuts the details short and is
   // dropped with them, "t" comes 0.3 s later. L after 30 s more sets the clock back.
   SessionResult second = sandbox_.Run(kChoosePuzzle + " s <+1> x <+300> t <+30000> l <+1> x <+300> t");
   EXPECT_EQ(second.exitCode, 3) << second.errorOutput;
-  std::vector<std::string> details = {"speak fim",    "speak Jogado por",   "speak Ana",
-                                      "speak Data: ", "speak 14/3/2026",    "speak Tempo acumulado: ",
-                                      "speak 125",    "speak Qual opção? ", "letter 116"};
-  for (const std::string& line : PlayTime("2", "5")) details.push_back(line);
+  std::vector<std::string> details = {"speak fim",
+                                      "speak Jogado por",
+                                      "speak Ana",
+                                      "speak Data: ",
+                                      "speak 14/3/2026",
+                                      "speak Tempo acumulado: ",
+                                      "duration 1 minuto e 45 segundos",
+                                      "speak Qual opção? ",
+                                      "letter 116"};
+  for (const std::string& line : PlayTime("1 minuto e 45 segundos")) details.push_back(line);
   std::vector<std::string> resumedOnChoosing = {"speak Este jogo tinha sido interrompido.",
                                                 "speak Deseja continuar de onde parou? ", "letter 115"};
   resumedOnChoosing.insert(resumedOnChoosing.end(), details.begin(), details.end());
@@ -143,9 +143,10 @@ TEST_F(PlayTest, InvalidKeysClearingGivingUpAndWalkingTheSolution) {
                                     "speak Aperte C para confirmar", "letter 120", "speak Desistiu..."}));
   EXPECT_TRUE(HeardInOrder(
       result, {"speak Aperte C para confirmar", "letter 99", "beep", "speak Tabuleiro foi limpo"}));
-  // Clearing leaves the clock alone: 18 keys 5 s apart.
+  // Clearing leaves the clock alone: 18 keys 5 s apart, less the 23 s that the questions
+  // of the interruption and the clearing waited with the clock held.
   std::vector<std::string> time = {"letter 116"};
-  for (const std::string& line : PlayTime("1", "30")) time.push_back(line);
+  for (const std::string& line : PlayTime("1 minuto e 7 segundos")) time.push_back(line);
   EXPECT_TRUE(HeardInOrder(result, time));
   // The answered word is gone.
   EXPECT_TRUE(HeardInOrder(result, {"speak Você está em ", "position A1", "click"}));
@@ -161,15 +162,36 @@ TEST_F(PlayTest, InvalidKeysClearingGivingUpAndWalkingTheSolution) {
   EXPECT_EQ(result.colours[3].substr(2 * 8, 4), "1010") << "D1 is drawn as a blue separator";
 }
 
+TEST_F(PlayTest, OnlySOrNAnswerWhetherToSaveOnInterrupting) {
+  SessionResult result = sandbox_.Run(kChoosePuzzle + " <Esc> S <Enter> x N");
+  EXPECT_EQ(result.exitCode, 3) << result.errorOutput;
+  const std::string question = "speak Quer gravar para continuar depois? ";
+  EXPECT_TRUE(HeardInOrder(result, {question, "letter 13", question, "letter 120", question, "letter 78",
+                                    "speak Opção: Jogar, Criar, Importar ou Editar? "}));
+  EXPECT_EQ(ReadDataFile(sandbox_, kSavedPath), "");
+}
+
+TEST_F(PlayTest, TheLetterTypedInTheWalkThatCompletesTheBoardWinsAtOnce) {
+  SessionResult result = sandbox_.Run(kChoosePuzzle +
+                                      " h <Enter> sol <Enter> <Enter> asa <Enter> <Esc> n <PgDn> l <Right> a "
+                                      "<Right> r <Enter>");
+  EXPECT_EQ(result.exitCode, 3) << result.errorOutput;
+  EXPECT_TRUE(HeardInOrder(result, {"letter 65", "click", "beep", "sound chimes", "sound tada",
+                                    "speak Parabéns, você ganhou o jogo!", "speak Tempo de jogo: "}));
+  EXPECT_THAT(result.soundLog, ::testing::Not(::testing::Contains("speak Diagnóstico do jogo")));
+  // The game is over: the main prompt is back.
+  EXPECT_EQ(result.soundLog.back(), "speak Opção: Jogar, Criar, Importar ou Editar? ");
+}
+
 TEST_F(PlayTest, ADiagnosisNamesTheCluesOfTheWrongWords) {
   SessionResult result = sandbox_.Run(
       kChoosePuzzle + " d h <Enter> sol <Enter> <Enter> axa <Enter> <Enter> lar <Enter> <Esc> d");
   EXPECT_EQ(result.exitCode, 3) << result.errorOutput;
   // Untouched, every word with a clue is wrong.
-  EXPECT_TRUE(HeardInOrder(
-      result,
-      {"speak Diagnóstico do jogo", "speak Posições com erros", "speak Horizontais", "position A1", "position A2",
-       "position A3", "speak Verticais", "position A1", "position B1", "position C1", "speak Qual opção? "}));
+  EXPECT_TRUE(
+      HeardInOrder(result, {"speak Diagnóstico do jogo", "speak Posições com erros", "speak Horizontais",
+                            "position A1", "position A2", "position A3", "speak Verticais", "position A1",
+                            "position B1", "position C1", "speak Qual opção? "}));
   // One wrong letter at B2: its horizontal word A2 and its vertical word B1.
   EXPECT_TRUE(HeardInOrder(result, {"speak Posições com erros", "speak Horizontais", "position A2",
                                     "speak Verticais", "position B1", "speak Qual opção? "}));
@@ -216,6 +238,65 @@ TEST(Walk, EveryCellIsHeardAndCtrlArrowsReadTheWords) {
   EXPECT_EQ(Row(result, 6).substr(0, 11), " 3 S O L   ");
 }
 
+TEST(Walk, AKeyTypedDuringAReadingCutsItAndIsActedOn) {
+  SessionSandbox sandbox;
+  sandbox.WriteDataFile("kirvas/cruzadas/testes/casa.pzl", kHouses);
+  // Right 0.8 s into the reading of Enter; Right 20 ms into the separator's double beep.
+  SessionResult result =
+      sandbox.Run("j <Enter> casa.pzl <Enter> n <Enter> <+800> <Right> <C-l> <Down> <+20> <Right> <C-l>");
+  EXPECT_EQ(result.exitCode, 3) << result.errorOutput;
+  EXPECT_TRUE(HeardInOrder(result, {"position A1", "click", "speak Horizontal", "speak Moradia"}));
+  EXPECT_THAT(result.soundLog, ::testing::Not(::testing::Contains("speak Vertical")));
+  // One beep of the separator's two, cut by the Right that then moves on to C2.
+  EXPECT_TRUE(HeardInOrder(result, {"position B1", "click", "beep", "click", "position C2"}));
+}
+
+TEST(SolverAids, CheckingRevealingPatternsCrossingsAndOpenWordsInTheWalk) {
+  SessionSandbox sandbox;
+  sandbox.WriteDataFile("kirvas/cruzadas/testes/casa.pzl", kHouses);
+  SessionResult result = sandbox.Run(
+      "j <Enter> casa.pzl <Enter> h <Enter> cxs <Enter> <Esc> n "
+      "<C-k> <Right> <C-k> <Right> <C-k> <Right> <C-k> <C-w> <C-p> <Left> <C-x> <C-v> <C-n> <Esc> a <Esc> b "
+      "<Esc>");
+  EXPECT_EQ(result.exitCode, 3) << result.errorOutput;
+  // Each answer is followed by the cell, which the walk says again.
+  EXPECT_TRUE(HeardInOrder(
+      result, {"position A1", "letter 67", "speak Certa", "letter 67", "letter 88", "speak Errada",
+               "letter 88", "letter 83", "speak Certa", "letter 83", "click", "speak Vazia", "click",
+               // The word: the wrong letter named by its cell, then the pattern.
+               "speak Letras erradas: ", "position B1", "click", "pattern C, X, S, vazio", "click",
+               // The crossing word at C1, without moving.
+               "letter 83", "speak Vertical", "speak Astro", "pattern S, vazio, vazio", "letter 83",
+               // Revealed, then on to the next open word, A3 across.
+               "speak Palavra revelada: ", "speak CASA", "letter 83", "speak Horizontal", "speak Astro rei",
+               "click", "speak 3 caracteres", "beep"}));
+  EXPECT_EQ(Row(result, 4).substr(0, 11), " 1 C A S A ");
+  // Lists of the words still open: A3 across; A1 and C1 down.
+  EXPECT_TRUE(
+      HeardInOrder(result, {"letter 97", "speak Horizontais em aberto, selecione com as setas",
+                            "speak A3 Astro rei", "speak Qual opção? ", "letter 98",
+                            "speak Verticais em aberto, selecione com as setas", "speak A1 Tres letras"}));
+}
+
+TEST(SolverAids, CheckingRevealingPatternsAndCrossingsInTheAnswerField) {
+  SessionSandbox sandbox;
+  sandbox.WriteDataFile("kirvas/cruzadas/testes/casa.pzl", kHouses);
+  SessionResult result = sandbox.Run(
+      "j <Enter> casa.pzl <Enter> h <Enter> cas <Enter> <Enter> s <C-k> <Left> <C-k> <Right> x <C-w> <C-p> "
+      "<C-x> "
+      "<C-v> <Enter> <Esc> d");
+  EXPECT_EQ(result.exitCode, 3) << result.errorOutput;
+  EXPECT_TRUE(HeardInOrder(result, {"speak 3 caracteres", "letter 115", "speak Vazia", "letter 115",
+                                    "speak Certa", "letter 115", "letter 120",
+                                    // Wrong letters named by their place in the field.
+                                    "speak Letras erradas: ", "speak 2", "pattern s, x, vazio",
+                                    // C3 is crossed by the vertical word of C1.
+                                    "speak Vertical", "speak Astro", "pattern S, vazio, vazio",
+                                    // Revealing keeps the right letter and costs two hints.
+                                    "speak Palavra revelada: ", "speak sOL"}));
+  EXPECT_EQ(Row(result, 6).substr(0, 11), " 3 S O L   ");
+}
+
 TEST(AnswerField, TypingOverClearingRestoringAcceptingAndGivingUp) {
   SessionSandbox sandbox;
   sandbox.WriteDataFile("kirvas/cruzadas/testes/casa.pzl", kHouses);
@@ -255,7 +336,7 @@ const std::string kBlankGrid =
 TEST(ChoosingAPuzzle, ModelsAndHiddenFoldersAreNoGamesAndAGridWithoutLettersIsRefused) {
   SessionSandbox sandbox;
   sandbox.WriteDataFile("kirvas/cruzadas/modelos/grade.pzl", kBlankGrid);
-  sandbox.WriteDataFile("kirvas/cruzadas/.ocultos/mar.pzl", kPuzzle);
+  sandbox.WriteDataFile("kirvas/cruzadas/.ocultos/mar.pzl", kSeaPuzzle);
   sandbox.WriteDataFile("kirvas/cruzadas/vazios/grade.pzl", kBlankGrid);
   // The only folder offered for play is "vazios"; editing offers the models too.
   SessionResult result = sandbox.Run("j <Enter> grade.pzl <Enter> <Enter> e <Down>");
@@ -270,7 +351,7 @@ TEST(ChoosingAPuzzle, ModelsAndHiddenFoldersAreNoGamesAndAGridWithoutLettersIsRe
 
 TEST(ChoosingAPuzzle, GivingUpTheNameSaysSo) {
   SessionSandbox sandbox;
-  sandbox.WriteDataFile(kPuzzlePath, kPuzzle);
+  sandbox.WriteDataFile(kPuzzlePath, kSeaPuzzle);
   SessionResult result = sandbox.Run("j <Enter> <Esc>");
   EXPECT_EQ(result.exitCode, 3) << result.errorOutput;
   EXPECT_TRUE(HeardInOrder(result, {"speak Use as setas ou informe o nome do jogo", "speak Desistiu...",

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/board/board_display.h"
+#include "app/play/play_puzzle.h"
 #include "app/puzzle/puzzle.h"
 #include "console_fixture.h"
 #include "platform/audio_device.h"
@@ -59,6 +60,7 @@ class AnswerEntryTest : public SpokenConsoleTest {
  protected:
   void SetUp() override {
     SpokenConsoleTest::SetUp();
+    ResetPlay();
     SetAudioDevice(std::make_unique<ChimeListener>(&chimes));
     const std::filesystem::path media = directory_ / "root/windows/media";
     std::filesystem::create_directories(media);
@@ -331,7 +333,9 @@ TEST_F(AnswerFieldTest, HearingKeys) {
        13,
        {"speak 2 caracteres", "spell OI", "time", "date"}},
   });
-  EXPECT_EQ(Puzzle().HintsUsed, 3);
+  // The one letter revealed with F6 counts as a hint, like one taken on the board; F6
+  // after the last position reveals nothing and costs nothing.
+  EXPECT_EQ(Puzzle().HintsUsed, 4);
 }
 
 TEST_F(AnswerFieldTest, AltKeys) {
@@ -387,6 +391,7 @@ struct BrowseCase {
   std::vector<KeyEvent> keys;
   Rows expectedBoard;
   Sounds expectedSounds;
+  int hintsTaken = 0;
 };
 
 TEST_F(AnswerEntryTest, AnswersAreWrittenToTheBoard) {
@@ -420,7 +425,8 @@ TEST_F(AnswerEntryTest, AnswersAreWrittenToTheBoard) {
        {kEnter, Key(KeyName::F6), kEnter, kEsc},
        {"C...", ".*..", "...*"},
        {across, "speak A1 Moradia", kSay4, "speak Dica para esta posição: ", "letter 67", across,
-        "speak C2 Cumprimento"}},
+        "speak C2 Cumprimento"},
+       1},
       {"a down answer goes down its column",
        false,
        {kDown, kEnter, Ch('s'), Ch('o'), Ch('l'), kEnter, kEsc},
@@ -445,7 +451,8 @@ TEST_F(AnswerEntryTest, AnswersAreWrittenToTheBoard) {
     }
     EXPECT_EQ(BoardRows(), c.expectedBoard);
     EXPECT_EQ(Heard(), c.expectedSounds);
-    EXPECT_EQ(Puzzle().HintsUsed, 3);
+    // A hint taken in the field counts like one taken on the board.
+    EXPECT_EQ(Puzzle().HintsUsed, 3 + c.hintsTaken);
     EXPECT_EQ(chimes, 0);
   }
 }

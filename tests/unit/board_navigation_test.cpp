@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/board/board_display.h"
+#include "app/play/play_puzzle.h"
 #include "app/puzzle/puzzle.h"
 #include "console_fixture.h"
 #include "platform/codepage.h"
@@ -54,6 +55,7 @@ class BoardNavigationTest : public SpokenConsoleTest {
  protected:
   void SetUp() override {
     SpokenConsoleTest::SetUp();
+    ResetPlay();
     UseFullScreen();
     ClearWindow();
   }
@@ -220,12 +222,26 @@ TEST_F(BoardNavigationTest, PositionAndWordsAreRead) {
        1,
        false,
        {Key(KeyName::F1), kEsc},
-       {"click", "speak Seta: move o cursor e fala letra", "speak F5:   Informa posição",
+       {"click",
+        "speak Seta: move o cursor e fala letra",
+        "speak F5:   Informa posição",
         "speak F6:   Dá dica sobre a letra nesta posição",
         "speak Enter:   Informa as palavras horizontais e verticais desta posição",
         "speak Control esquerda ou cima: le palavra horizontal ou vertical",
         "speak Control direita ou baixo: avança para o fim da palavra horizontal ou vertical",
-        "speak Escape: termina", "click"},
+        "speak Escape: termina",
+        "speak Control K, W: confere a letra, a palavra",
+        "speak Control V: revela a palavra (conta dicas)",
+        "speak Control N: próxima palavra em aberto",
+        "speak Control X: legenda e padrão da cruzada",
+        "speak Control P: padrão da palavra",
+        "speak Control T: relógio; Control R: repete",
+        "speak Control F: procura palavras",
+        "speak Home, End, PgUp, PgDn: vai às bordas",
+        "speak Letra: escreve na casa",
+        "speak F1: ajuda; Control F1: o que faz uma tecla",
+        "speak No campo de resposta: Control K W V P X T R",
+        "click"},
        1,
        1,
        {},
@@ -461,7 +477,7 @@ TEST_F(BoardNavigationTest, TypingAndHints) {
   });
 }
 
-// The Esc typed after it is never read: the walk has ended silently.
+// The Esc typed after it is never read: the walk ends with the chime of a full board.
 TEST_F(BoardNavigationTest, TheLetterThatCompletesTheBoardEndsTheWalk) {
   Run({
       {"the letter that completes the board ends the walk at once",
@@ -470,11 +486,27 @@ TEST_F(BoardNavigationTest, TheLetterThatCompletesTheBoardEndsTheWalk) {
        3,
        true,
        {Ch('l'), kEsc},
-       {"click", "beep"},
+       {"click", "beep", "sound chimes"},
        3,
        3,
        {"CASA*", "A*MAR", "SOL"},
        0},
+  });
+}
+
+TEST_F(BoardNavigationTest, TheHintThatCompletesTheBoardEndsTheWalk) {
+  Run({
+      {"the hint that completes the board ends the walk at once",
+       {"CASA*", "A*MAR", "SO."},
+       3,
+       3,
+       true,
+       {Key(KeyName::F6), kEsc},
+       {"click", "speak Dica para esta posição: ", "sound chimes"},
+       3,
+       3,
+       {"CASA*", "A*MAR", "SOL"},
+       1},
   });
 }
 

@@ -115,34 +115,29 @@ TEST_F(PlayPuzzleTest, ThePlayClockCountsWholeSecondsAcrossMidnightAndNeverBelow
   EXPECT_EQ(ElapsedSeconds(), 0);
 }
 
-TEST_F(PlayPuzzleTest, ThePlayTimeIsSaidInMinutesAndSeconds) {
+TEST_F(PlayPuzzleTest, ThePlayTimeIsSaidAsPortugueseSaysIt) {
   struct Case {
     int seconds;
-    Sounds expected;
     std::string written;
   };
   const Case cases[] = {
-      {0, {}, ""},
-      {59,
-       {"speak Tempo de jogo: ", "speak 0", "speak  minutos ", "speak 59", "speak  segundos"},
-       "Tempo de jogo: 0 minutos 59 segundos"},
-      {125,
-       {"speak Tempo de jogo: ", "speak 2", "speak  minutos ", "speak 5", "speak  segundos"},
-       "Tempo de jogo: 2 minutos 5 segundos"},
-      {3600,
-       {"speak Tempo de jogo: ", "speak 60", "speak  minutos ", "speak 0", "speak  segundos"},
-       "Tempo de jogo: 60 minutos 0 segundos"},
-      {2147483647,
-       {"speak Tempo de jogo: ", "speak 35791394", "speak  minutos ", "speak 7", "speak  segundos"},
-       "Tempo de jogo: 35791394 minutos 7 segundos"},
+      {0, "0 segundos"},
+      {1, "1 segundo"},
+      {59, "59 segundos"},
+      {60, "1 minuto"},
+      {125, "2 minutos e 5 segundos"},
+      {3600, "1 hora"},
+      {3720, "1 hora e 2 minutos"},
+      {7261, "2 horas, 1 minuto e 1 segundo"},
+      {2147483647, "596523 horas, 14 minutos e 7 segundos"},
   };
   for (const Case& c : cases) {
     ClearWindow();
     ForgetHeard();
     StartPlayClock(c.seconds);
     SpeakPlayTime();
-    EXPECT_EQ(Heard(), c.expected) << c.seconds;
-    EXPECT_EQ(platform::Cp1252ToUtf8(Row(1)), c.written) << c.seconds;
+    EXPECT_EQ(Heard(), (Sounds{"speak Tempo de jogo: ", "duration " + c.written})) << c.seconds;
+    EXPECT_EQ(platform::Cp1252ToUtf8(Row(1)), "Tempo de jogo: " + c.written) << c.seconds;
   }
 }
 
@@ -194,13 +189,16 @@ TEST_F(PlayPuzzleTest, TheOptionMenuAnswersTheKeyOfEachOption) {
   };
   const Case cases[] = {
       {"<Enter>", 'H', "speak H - folhear Horizontais"},
-      {"<Down> <Down> <Down> <Enter>", 'D', "speak D - diagnóstico"},
+      {"<Down> <Down> <Enter>", 'A', "speak A - folhear Horizontais em aberto"},
+      {"<Down> <Down> <Down> <Enter>", 'B', "speak B - folhear Verticais em aberto"},
+      {"<Down> <Down> <Down> <Down> <Down> <Enter>", 'D', "speak D - diagnóstico"},
+      {"<End> <Up> <Up> <Up> <Up> <Up> <Up> <Enter>", 'R', "speak R - para ou retoma o relógio"},
+      {"<End> <Up> <Up> <Up> <Up> <Up> <Enter>", 'P', "speak P - procurar palavras"},
+      {"<End> <Up> <Up> <Up> <Up> <Enter>", 'M', "speak M - manual de uso"},
       // "G - gravar" saves, which is the key S.
-      {"<Down> <Down> <Down> <Down> <Down> <Enter>", 'S', "speak G - gravar este jogo"},
-      {"<Down> <Down> <Down> <Down> <Down> <Down> <Down> <Down> <Down> <Down> <Enter>", '?',
-       "speak F1 - instruções"},
-      {"<Down> <Down> <Down> <Down> <Down> <Down> <Down> <Down> <Down> <Down> <Down> <Enter>", 27,
-       "speak ESC - Interrompe o Jogo"},
+      {"<Down> <Down> <Down> <Down> <Down> <Down> <Down> <Enter>", 'S', "speak G - gravar este jogo"},
+      {"<End> <Up> <Enter>", '?', "speak F1 - instruções"},
+      {"<End> <Enter>", 27, "speak ESC - Interrompe o Jogo"},
       {"<Esc>", ' ', "speak H - folhear Horizontais"},
   };
   for (const Case& c : cases) {
@@ -321,7 +319,7 @@ TEST_F(PlayPuzzleTest, ResumingSetsTheClockFromTheSavedSecondsAndShowsTheSavedGa
   EXPECT_EQ(ElapsedSeconds(), 125);
   EXPECT_EQ(Puzzle().Board.Row(2), "A..*");
   EXPECT_EQ(Heard(), (Sounds{"speak fim", "speak Jogado por", "speak Ana", "speak Data: ", "speak 14/3/2026",
-                             "speak Tempo acumulado: ", "speak 125"}));
+                             "speak Tempo acumulado: ", "duration 2 minutos e 5 segundos"}));
 }
 
 TEST_F(PlayPuzzleTest, APuzzleThatCannotBeReadIsNeitherPlayedNorOfferedToResume) {

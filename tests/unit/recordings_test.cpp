@@ -83,12 +83,12 @@ TEST(RecordingTables, EveryWordTheRuntimeSaysHasARecording) {
       EXPECT_TRUE(has(WordRecordingName(word))) << number << ": " << word;
   }
   for (const char* name :
-       {"_uma",    "_duas",   "_hora",    "_horas",   "_minuto",  "_minutos", "_primeir", "_de",
-        "_e",      "_zero",   "_MENOS",   "_Domingo", "_Segunda", "_Terca",   "_Quarta",  "_Quinta",
-        "_Sexta",  "_Sabado", "_Janeiro", "_Feverei", "_Marco",   "_Abril",   "_Maio",    "_Junho",
-        "_Julho",  "_Agosto", "_Setembr", "_Outubro", "_Novembr", "_Dezembr", "_DEL",     "_CPOAPA",
-        "_APFCPO", "_APICPO", "_FALACI",  "_FALDLG",  "_VELOC",   "_FON65",   "_FON122",  "_FON231",
-        "_65",     "_255",    "dtmf_0",   "dtmf_9",   "dtmf_X",   "dtmf_#"}) {
+       {"_uma",     "_duas",   "_hora",   "_horas",  "_minuto",  "_minutos", "_segundo", "_segunds",
+        "_primeir", "_de",     "_e",      "_zero",   "_MENOS",   "_Domingo", "_Segunda", "_Terca",
+        "_Quarta",  "_Quinta", "_Sexta",  "_Sabado", "_Janeiro", "_Feverei", "_Marco",   "_Abril",
+        "_Maio",    "_Junho",  "_Julho",  "_Agosto", "_Setembr", "_Outubro", "_Novembr", "_Dezembr",
+        "_DEL",     "_CPOAPA", "_APFCPO", "_APICPO", "_FALACI",  "_FALDLG",  "_VELOC",   "_FON65",
+        "_FON122",  "_FON231", "_65",     "_255",    "dtmf_0",   "dtmf_9",   "dtmf_X",   "dtmf_#"}) {
     EXPECT_TRUE(has(name)) << name;
   }
   EXPECT_TRUE(paths.contains("windows/media/tada.wav"));

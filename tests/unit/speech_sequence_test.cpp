@@ -68,7 +68,7 @@ class SpeechSequenceTest : public ConsoleTest {
                            "_46",      "_44",     "_61",     "_119",     "_87",      "_MENOS",   "_uma",
                            "_duas",    "_hora",   "_horas",  "_minuto",  "_minutos", "_primeir", "_de",
                            "_Segunda", "_Sabado", "_Marco",  "_Dezembr", "_noventa", "_nove",    "_trinta",
-                           "_oito",    "_dez",    "_quatro", "_58",      "_47"};
+                           "_oito",    "_dez",    "_quatro", "_58",      "_47",      "_segundo", "_segunds"};
     uint8_t value = 1;
     for (const char* name : names) {
       std::vector<uint8_t> file(kWaveHeaderSize + kRecordingSamples, value);
@@ -185,6 +185,10 @@ TEST_F(SpeechSequenceTest, TimesAndDatesAreSaidFromWordRecordings) {
       {[] { SpeakTime(1, 1); }, {"_uma", "_hora", "_um", "_minuto"}},
       {[] { SpeakTime(2, 0); }, {"_duas", "_horas"}},
       {[] { SpeakTime(21, 30); }, {"_vinte", "_e", "_uma", "_horas", "_trinta", "_minutos"}},
+      {[] { SpeakDuration(0); }, {"_zero", "_segunds"}},
+      {[] { SpeakDuration(61); }, {"_um", "_minuto", "_e", "_um", "_segundo"}},
+      {[] { SpeakDuration(3720); }, {"_uma", "_hora", "_e", "_dois", "_minutos"}},
+      {[] { SpeakDuration(7325); }, {"_duas", "_horas", "_dois", "_minutos", "_e", "_cinco", "_segunds"}},
       {[] { SpeakDate(1, 3, 2004); },
        {"_Segunda", "_primeir", "_de", "_Marco", "_de", "_dois", "_mil", "_e", "_quatro"}},
       {[] { SpeakDate(8, 12, 2100); }, {"_oito", "_de", "_Dezembr", "_de", "_dois", "_mil", "_e"}},
@@ -265,6 +269,7 @@ TEST(NumberWords, RecordingNamesDropTildesAndStopAtEightCharacters) {
   EXPECT_EQ(WordRecordingName("milh\xE3o"), "_milhao");
   EXPECT_EQ(WordRecordingName("dezesseis"), "_dezesse");
   EXPECT_EQ(WordRecordingName("dezessete"), "_dezeset");
+  EXPECT_EQ(WordRecordingName("segundos"), "_segunds");
   EXPECT_EQ(WordRecordingName("um"), "_um");
 }
 

@@ -86,6 +86,10 @@ const std::vector<std::string> kEditing = {
     "<S-Home>", "<S-End>", "<C-Left>", "<C-Right>", "<A-Right>", "<A-Left>", "<F1>",
     "<C-F1>",   "<F4>",    "<F8>",     "<C-F8>",    "<C-\\>",    "<Ins>",    "<Home>",
     "<End>",    "<Left>",  "<Right>",  "<C-a>",     "<C-x>",     "<C-z>"};
+// The solver's aids of the walk: checks, reveal, next open word, crossing, pattern, clock,
+// repeat and the description of a key.
+const std::vector<std::string> kSolverKeys = {"<C-k>", "<C-w>", "<C-v>", "<C-n>", "<C-x>",
+                                              "<C-p>", "<C-t>", "<C-r>", "<C-F1>"};
 const std::vector<std::string> kFunctionKeys = {"<F1>", "<F2>", "<F3>", "<F4>",  "<F5>",  "<F6>",
                                                 "<F7>", "<F8>", "<F9>", "<F10>", "<F11>", "<F12>"};
 const std::vector<std::string> kModifiers = {"", "", "C-", "A-", "S-", "C-A-", "C-S-"};
@@ -412,6 +416,7 @@ class Writer {
                                {15, [this] { Key(r_.Pick(kCtrlMoves)); }},
                                {20, [this] { r_.Chance(85) ? Letter() : AnyPrintable(); }},
                                {8, [this] { Key("<F6>"); }},
+                               {6, [this] { Key(r_.Pick(kSolverKeys)); }},
                                {8, [this] { FunctionKey(); }},
                                {7, [this] { Key("<Enter>"); }},
                                {7, [this] { Noise(); }}});
@@ -474,7 +479,7 @@ class Writer {
         Save();
         break;
       case 8:
-        Char(r_.Pick(std::vector<std::string>{"l", "L", "t", "T", "d", "D"}));
+        Char(r_.Pick(std::vector<std::string>{"l", "L", "t", "T", "d", "D", "r", "R", "<C-r>", "<C-t>"}));
         break;
       case 9:
         Char("i");

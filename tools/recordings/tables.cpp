@@ -336,6 +336,8 @@ constexpr NumberWord kNumberWords[] = {
     {"horas", ""},
     {"minuto", ""},
     {"minutos", ""},
+    {"segundo", ""},
+    {"segundos", ""},
     {"primeiro", ""},
     {"Domingo", "domingo"},
     {"Segunda", "segunda-feira"},
