@@ -145,7 +145,15 @@ constexpr CatalogueEntry kCatalogue[] = {
     {"PZAJUN6", "Control direita ou baixo: avança para o fim da palavra horizontal ou vertical"_cp},
     {"PZAJUN7", "Escape: termina"_cp},
     {"PZDICAPO", "Dica para esta posição: "_cp},
-    {"PZF6PEGA", "F6 mostra a letra, mas evite fazer isso."_cp},};
+    {"PZF6PEGA", "F6 mostra a letra, mas evite fazer isso."_cp},
+    {"PZIMPGRA", "Grade grande demais, o máximo é 15 por 15: "_cp},
+    {"PZIMPEMB", "Jogo embaralhado, não pode ser importado."_cp},
+    {"PZIMPSOM", "Soma de verificação errada, o arquivo pode estar danificado."_cp},
+    {"PZIMPCAR", "Caracteres sem equivalente foram trocados por letras parecidas ou por interrogação."_cp},
+    {"PZIMPFMT", "Arquivo danificado ou de formato desconhecido."_cp},
+    {"PZIMPEXI", "Arquivo existe, não foi substituído: "_cp},
+    {"PZOEXPOR", "X - exporta para ipuz"_cp},
+    {"PZEXPSAL", "Grave o jogo antes de exportar."_cp},};
 // clang-format on
 
 static_assert(std::size(kCatalogue) == kCatalogueSize);

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-inline constexpr int kCatalogueSize = 134;
+inline constexpr int kCatalogueSize = 142;
 
 struct CatalogueEntry {
   std::string_view key;
