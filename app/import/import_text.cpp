@@ -114,7 +114,8 @@ char UpperCell(char c) {
 char CellLetter(std::string_view text) {
   std::string_view trimmed = TrimBlanks(text);
   if (trimmed.empty() || trimmed[0] == kEmptyCell) return kEmptyCell;
-  if (trimmed[0] == kSeparator || trimmed[0] == '#' || trimmed[0] == kBlankCell) return '?';
+  auto first = static_cast<uint8_t>(trimmed[0]);
+  if (first < ' ' || first == 0x7F || trimmed[0] == kSeparator || trimmed[0] == '#') return '?';
   return UpperCell(trimmed[0]);
 }
 

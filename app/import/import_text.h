@@ -91,8 +91,8 @@ void StoreImported(const ImportedGrid& grid, ImportReading& reading, TPuzzle& pu
 // Letters in upper case as the board holds them: a-z, and accented letters from 224 up.
 char UpperCell(char c);
 // The grid character of a cell whose answer is `text` (Windows-1252): its first character in
-// upper case, "." when there is none, and "?" for a character that marks something else in a
-// grid ("*", "#").
+// upper case, "." when there is none, and "?" for a control character or one that marks
+// something else in a grid ("*", "#").
 char CellLetter(std::string_view text);
 // Trims blanks and keeps at most `longest` characters.
 std::string Clipped(std::string_view text, std::size_t longest);

@@ -72,7 +72,7 @@ ImportReading ParseXd(std::string_view bytes, TPuzzle& puzzle) {
         if (key == "Author") grid.author = converted;
         if (key == "Date" || (key == "Copyright" && grid.madeOn.empty())) grid.madeOn = converted;
         if (key == "Notes") notes = converted;
-        if (key == "Rebus") rebus = RebusLetters(value);
+        if (key == "Rebus") rebus = RebusLetters(converted);
         continue;
       }
       part = Part::Grid;

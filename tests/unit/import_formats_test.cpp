@@ -17,6 +17,9 @@
 #include "app/import/ipuz_format.h"
 #include "platform/codepage.h"
 
+// Notices in failure messages as they are said.
+void PrintTo(const ImportNotice& notice, std::ostream* out) { *out << notice.key << " " << notice.detail; }
+
 namespace {
 
 using platform::operator""_cp;
@@ -326,6 +329,16 @@ TEST(ImportXd, HeaderGridRebusAndClues) {
        {},
        ImportNotice{"PZIMPGRA", "21 por 21"},
        nullptr},
+      {"a rebus of a control character",
+       "r.xd",
+       "Rebus: 1=\x01\n\n\nMAR\nA#I\n1UA\n",
+       {{"PZIMPCAR", ""},
+        {"", "HORIZONTAL A 1"},
+        {"", "HORIZONTAL A 3"},
+        {"", "VERTICAL A 1"},
+        {"", "VERTICAL C 1"}},
+       std::nullopt,
+       [](const TPuzzle& p) { EXPECT_EQ(p.Solution.Row(3), "?UA"); }},
       {"no grid", "vazio.xd", "Title: Nada\n", {}, ImportNotice{"PZIMPFMT", ""}, nullptr},
   });
 }
