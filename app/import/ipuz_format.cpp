@@ -1,5 +1,7 @@
 #include "app/import/ipuz_format.h"
 
+#include <algorithm>
+#include <iterator>
 #include <nlohmann/json.hpp>
 
 #include "app/clues/clue_check.h"
@@ -22,9 +24,36 @@ std::optional<int> NumberOf(const Json& value) {
   return std::nullopt;
 }
 
+// Texts may carry HTML: tags such as <i> are dropped and the usual entities written out.
+std::string WithoutMarkup(std::string_view html) {
+  static constexpr std::pair<std::string_view, std::string_view> kEntities[] = {
+      {"&amp;", "&"},  {"&lt;", "<"},  {"&gt;", ">"},  {"&quot;", "\""},
+      {"&apos;", "'"}, {"&#39;", "'"}, {"&nbsp;", " "}};
+  std::string text;
+  for (std::size_t at = 0; at < html.size();) {
+    char next = at + 1 < html.size() ? static_cast<char>(html[at + 1] | 0x20) : '\0';
+    bool tag = html[at] == '<' && (html[at + 1] == '/' || (next >= 'a' && next <= 'z'));
+    std::size_t tagEnd = tag ? html.find('>', at) : std::string_view::npos;
+    if (tagEnd != std::string_view::npos) {
+      at = tagEnd + 1;
+      continue;
+    }
+    auto entity = std::find_if(std::begin(kEntities), std::end(kEntities),
+                               [&](const auto& known) { return html.substr(at).starts_with(known.first); });
+    if (entity != std::end(kEntities)) {
+      text += entity->second;
+      at += entity->first.size();
+    } else {
+      text += html[at++];
+    }
+  }
+  return text;
+}
+
 std::string TextOf(const Json& object, const char* name) {
   auto found = object.find(name);
-  return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
+  return found != object.end() && found->is_string() ? WithoutMarkup(found->get_ref<const std::string&>())
+                                                     : std::string();
 }
 
 bool IsCrossword(const Json& document) {
@@ -79,7 +108,7 @@ void ReadClues(const Json& document, ImportedGrid& grid, TextImporter& text) {
       const Json* cells = nullptr;
       if (clue.is_array() && clue.size() >= 2 && clue[1].is_string()) {
         number = NumberOf(clue[0]);
-        clueText = clue[1].get<std::string>();
+        clueText = WithoutMarkup(clue[1].get_ref<const std::string&>());
       } else if (clue.is_object()) {
         auto found = clue.find("number");
         if (found != clue.end()) number = NumberOf(*found);
@@ -175,7 +204,14 @@ ImportReading ParseIpuz(std::string_view bytes, TPuzzle& puzzle) {
 }
 
 std::string FormatIpuz(const TPuzzle& puzzle) {
-  auto utf8 = [](std::string_view text) { return platform::Cp1252ToUtf8(text); };
+  // Texts are HTML to their readers: the characters of its markup are written as entities.
+  auto html = [](std::string_view text) {
+    std::string escaped;
+    for (char c : text) {
+      escaped += c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : std::string(1, c);
+    }
+    return platform::Cp1252ToUtf8(escaped);
+  };
   Json shape = Json::array();
   Json solution = Json::array();
   Json across = Json::array();
@@ -200,12 +236,12 @@ std::string FormatIpuz(const TPuzzle& puzzle) {
       WordStart starts = WordStartsIn(puzzle, col, row);
       int number = starts.across || starts.down ? next++ : 0;
       shapeRow.push_back(number);
-      solutionRow.push_back(c == kEmptyCell ? Json(nullptr) : Json(utf8(std::string(1, c))));
+      solutionRow.push_back(c == kEmptyCell ? Json(nullptr) : Json(platform::Cp1252ToUtf8(std::string(1, c))));
       if (starts.across && !puzzle.Across.At(col, row).empty()) {
-        across.push_back(Json::array({number, utf8(puzzle.Across.At(col, row))}));
+        across.push_back(Json::array({number, html(puzzle.Across.At(col, row))}));
       }
       if (starts.down && !puzzle.Down.At(col, row).empty()) {
-        down.push_back(Json::array({number, utf8(puzzle.Down.At(col, row))}));
+        down.push_back(Json::array({number, html(puzzle.Down.At(col, row))}));
       }
     }
     shape.push_back(shapeRow);
@@ -214,10 +250,10 @@ std::string FormatIpuz(const TPuzzle& puzzle) {
   Json document = {
       {"version", "http://ipuz.org/v2"},
       {"kind", Json::array({"http://ipuz.org/crossword#1"})},
-      {"title", utf8(puzzle.Title)},
-      {"author", utf8(puzzle.Author)},
-      {"date", utf8(puzzle.MadeOn)},
-      {"notes", utf8(puzzle.Theme)},
+      {"title", html(puzzle.Title)},
+      {"author", html(puzzle.Author)},
+      {"date", html(puzzle.MadeOn)},
+      {"notes", html(puzzle.Theme)},
       {"locale", "pt_BR"},
       {"dimensions", {{"width", puzzle.Width}, {"height", puzzle.Height}}},
       {"block", "#"},

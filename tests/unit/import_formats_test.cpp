@@ -251,7 +251,7 @@ const std::string kSeaIpuz = R"({
   "solution": [["M", "a", "R", null], ["A", null, "I", null], ["L", {"value": "U"}, "A", "S"]],
   "saved": [["X", "X", "X", null], ["X", null, "X", null], ["X", "X", "X", "X"]],
   "clues": {
-    "Across": [[1, "Oceano"], {"number": "3", "clue": "Sat\u00e9lites"}],
+    "Across": [[1, "<i>Oceano</i>"], {"number": "3", "clue": "Sat\u00e9lites &amp; c<ia"}],
     "Down:Verticais": [{"clue": "Ruim", "cells": [[1, 1], [1, 2], [1, 3]]}, [2, "Daria risada"], "Sobra"]
   }
 })";
@@ -267,7 +267,7 @@ TEST(ImportIpuz, NullsUnnumberedCluesAndRefusals) {
          // Omitted cells end a row, or separate its words inside it; the saved letters are left.
          EXPECT_EQ(Rows(p), (std::vector<std::string>{"MAR", "A*I", "LUAS"}));
          EXPECT_EQ(p.Width, 4);
-         EXPECT_EQ(ClueLines(p), (std::vector<std::string>{"H A1 Oceano", "H A3 Satélites"_cp.data(),
+         EXPECT_EQ(ClueLines(p), (std::vector<std::string>{"H A1 Oceano", "H A3 Satélites & c<ia"_cp.data(),
                                                            "V A1 Ruim", "V C1 Daria risada"}));
          EXPECT_EQ(p.Title, "Praia o");
          EXPECT_EQ(p.MadeOn, "2020");
@@ -454,8 +454,9 @@ TEST(ExportIpuz, EveryShippedPuzzleComesBackAlike) {
 }
 
 TEST(ExportIpuz, TheGridNumberingAndLocale) {
-  PuzzleText text =
-      ParsePuzzle("T\r\nTema\r\nA\r\n1/2/2020\r\n\r\nMAR\r\nA*I\r\nLUA\r\n\r\nH A1 Oceano\r\nV C1 Ria\r\n");
+  PuzzleText text = ParsePuzzle(
+      "T\r\nTema\r\nA\r\n1/2/2020\r\n\r\nMAR\r\nA*I\r\nLUA\r\n\r\nH A1 Oceano\r\nV C1 Ria\r\nV A1 "
+      "<b>&amp;</b>\r\n");
   TPuzzle puzzle;
   TakePuzzleText(text, puzzle);
   std::string ipuz = FormatIpuz(puzzle);
@@ -469,7 +470,11 @@ TEST(ExportIpuz, TheGridNumberingAndLocale) {
     if (c != ' ' && c != '\n') compact += c;
   }
   EXPECT_NE(compact.find(R"("puzzle":[[1,0,2],[0,"#",0],[3,0,0]])"), std::string::npos) << compact;
-  EXPECT_NE(compact.find(R"("Down":[[2,"Ria"]])"), std::string::npos);
+  EXPECT_NE(compact.find(R"("Down":[[1,"&lt;b&gt;&amp;amp;&lt;/b&gt;"],[2,"Ria"]])"), std::string::npos)
+      << compact;
+  TPuzzle again;
+  ASSERT_FALSE(ParseIpuz(ipuz, again).refusal);
+  EXPECT_EQ(again.Down.At(1, 1), "<b>&amp;</b>") << "markup typed in a clue comes back as typed";
 }
 
 }  // namespace
