@@ -23,7 +23,7 @@ struct ImportNotice {
 struct ImportReading {
   // Said in order; the puzzle is still imported.
   std::vector<ImportNotice> notices;
-  // Why the file cannot be imported; the puzzle must then not be used.
+  // Why the file cannot be imported; the puzzle was left as it was.
   std::optional<ImportNotice> refusal;
 };
 
