@@ -2,19 +2,11 @@
 // a grid of the size read, and whatever reads without error is saved and read back alike.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string_view>
 
 #include "app/files/puzzle_format.h"
 #include "app/import/ecw_format.h"
-
-namespace {
-
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
-
-}  // namespace
+#include "import_checks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
@@ -33,13 +25,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   PuzzleText again = ParsePuzzle(FormatPuzzle(puzzle));
   Check(again.errorKey.empty() && !again.badClueLine);
-  Check(again.Width == puzzle.Width && again.Height == puzzle.Height);
-  for (int row = 1; row <= puzzle.Height; ++row) {
-    Check(again.Solution.Row(row) == puzzle.Solution.Row(row));
-    for (int col = 1; col <= puzzle.Width; ++col) {
-      Check(again.Across.At(col, row) == puzzle.Across.At(col, row));
-      Check(again.Down.At(col, row) == puzzle.Down.At(col, row));
-    }
-  }
+  CheckSameGridAndClues(again, puzzle);
   return 0;
 }

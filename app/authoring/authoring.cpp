@@ -7,6 +7,7 @@
 #include "app/board/board_display.h"
 #include "app/clues/clues.h"
 #include "app/files/puzzle_files.h"
+#include "app/import/ecw_import.h"
 #include "app/messages/catalogue.h"
 #include "app/puzzle/puzzle.h"
 #include "app/words/word_finder.h"
@@ -450,7 +451,8 @@ void EditorMenu(int& col, int& row) {
   UsePanel();
   ClearWindow();
   PopupOpen(CursorCol(), CursorRow(), 30, 22, kRed);
-  for (const char* key : {"PZOSALVA", "PZOSALVC", "PZOVERIF", "PZOCONF", "PZOINSER", "PZOREMOV", "PZCRILG"}) {
+  for (const char* key :
+       {"PZOSALVA", "PZOSALVC", "PZOVERIF", "PZOCONF", "PZOINSER", "PZOREMOV", "PZCRILG", "PZOEXPOR"}) {
     AddMessageOption(key);
   }
   switch (PopupRun()) {
@@ -476,6 +478,9 @@ void EditorMenu(int& col, int& row) {
       // Like Enter: a clue written here must not be lost by leaving without a question.
       EditClue(col, row);
       Puzzle().Modified = true;
+      break;
+    case 8:
+      ExportIpuz();
       break;
     default:
       SayMessage("PZDESIST", 1);

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "app/board/board_display.h"
+#include "app/clues/clue_check.h"
 #include "app/messages/catalogue.h"
 #include "app/puzzle/puzzle.h"
 #include "runtime/console/text_console.h"
@@ -19,16 +20,6 @@ TClueTable* Table(int direction) {
   if (direction == kAcross) return &Puzzle().Across;
   if (direction == kDown) return &Puzzle().Down;
   return nullptr;
-}
-
-// A blank counts as a letter; only separators and cells not filled in yet do not.
-bool IsLetter(int col, int row) {
-  char c = Puzzle().Solution.Cell(col, row);
-  return c != kSeparator && c != kEmptyCell;
-}
-
-std::string CellName(int col, int row) {
-  return std::string(1, static_cast<char>('A' + col - 1)) + " " + std::to_string(row);
 }
 
 std::string Trimmed(std::string_view text) {
@@ -98,15 +89,7 @@ void ClearAllClues() {
   Puzzle().Down.ClearAll();
 }
 
-WordStart WordStarts(int col, int row) {
-  char c = Puzzle().Solution.Cell(col, row);
-  if (c == kSeparator || c == kEmptyCell) return {};
-  const TPuzzle& p = Puzzle();
-  WordStart starts;
-  starts.across = col < p.Width && IsLetter(col + 1, row) && !(col > 1 && IsLetter(col - 1, row));
-  starts.down = row < p.Height && IsLetter(col, row + 1) && !(row > 1 && IsLetter(col, row - 1));
-  return starts;
-}
+WordStart WordStarts(int col, int row) { return WordStartsIn(Puzzle(), col, row); }
 
 void EditClue(int col, int row) {
   UsePanel();
@@ -118,27 +101,10 @@ void EditClue(int col, int row) {
 void VerifyClues() {
   UsePanel();
   ClearWindow();
-  bool missing = false;
-  bool adjusted = false;
   SayMessage("PZVERLEG", 2);
-  const TPuzzle& p = Puzzle();
-  for (int direction : {kAcross, kDown}) {
-    const char* label = direction == kAcross ? "HORIZONTAL " : "VERTICAL ";
-    for (int row = 1; row <= p.Height; ++row) {
-      for (int col = 1; col <= p.Width; ++col) {
-        WordStart starts = WordStarts(col, row);
-        bool wordStarts = direction == kAcross ? starts.across : starts.down;
-        if (wordStarts && !HasClue(col, row, direction)) {
-          WriteLineAndSpeak(label + CellName(col, row));
-          missing = true;
-        } else if (!wordStarts && HasClue(col, row, direction)) {
-          ClearClue(col, row, direction);
-          adjusted = true;
-        }
-      }
-    }
-  }
-  if (adjusted) SayMessage("PZAJUAUT", 1);
-  if (!missing) SayMessage("PZSEMERR", 1);
+  ClueCheck check = CheckClues(Puzzle());
+  for (const std::string& word : check.missing) WriteLineAndSpeak(word);
+  if (check.adjusted) SayMessage("PZAJUAUT", 1);
+  if (check.missing.empty()) SayMessage("PZSEMERR", 1);
   UseFullScreen();
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/clues/clue_check.h"
+
 inline constexpr int kAcross = 0;
 inline constexpr int kDown = 1;
 
@@ -17,12 +19,8 @@ void ClearClue(int col, int row, int direction);
 // Every entry of both directions, rows and columns 1 to MaxSize.
 void ClearAllClues();
 
-struct WordStart {
-  bool across = false;
-  bool down = false;
-};
-// Whether a word of at least two letters starts at the cell in each direction. A cell
-// not filled in yet ends a word, so it can keep its neighbour from starting one.
+// Whether a word of at least two letters starts at the cell in each direction, in the
+// puzzle in play (see WordStartsIn).
 WordStart WordStarts(int col, int row);
 
 // The dialogue that enters or changes the clue of the word starting at the cell.

@@ -3,11 +3,13 @@
 #include <string>
 
 #include "app/files/puzzle_files.h"
-#include "app/import/ecw_format.h"
+#include "app/import/import_formats.h"
+#include "app/import/ipuz_format.h"
 #include "app/messages/catalogue.h"
 #include "app/puzzle/puzzle.h"
 #include "platform/directory_search.h"
 #include "platform/file_reading.h"
+#include "platform/file_saving.h"
 #include "platform/paths.h"
 #include "runtime/chooser/file_chooser.h"
 #include "runtime/console/text_console.h"
@@ -24,24 +26,19 @@ bool SaveBeside(std::string_view ecwPath) {
 
 }  // namespace
 
+void SayImportNotice(const ImportNotice& notice) {
+  if (!notice.key.empty()) SayMessage(notice.key, notice.detail.empty() || notice.ownLine ? 1 : 0);
+  if (!notice.detail.empty()) WriteLineAndSpeak(notice.detail);
+}
+
 bool ReadEcw(std::string_view path) {
   std::optional<std::string> bytes;
   if (!path.empty()) bytes = platform::ReadRegularFile(platform::NativePath(path), kLargestPuzzleFile);
   if (!bytes) return false;
-  TPuzzle read = Puzzle();
-  EcwReading reading = ParseEcw(*bytes, read);
-  for (const std::string& line : reading.ignoredLines) {
-    SayMessage("PZLINIGN", 1);
-    WriteLineAndSpeak(line);
-  }
-  if (reading.errorLine) {
-    SayMessage("PZERRECW", 0);
-    WriteAndSpeakNumber(*reading.errorLine);
-    ConsoleWrite("\r\n");
-    return false;
-  }
-  Puzzle() = std::move(read);
-  return true;
+  ImportReading reading = ParseImportFile(path, *bytes, Puzzle());
+  for (const ImportNotice& notice : reading.notices) SayImportNotice(notice);
+  if (reading.refusal) SayImportNotice(*reading.refusal);
+  return !reading.refusal;
 }
 
 void ImportEcw() {
@@ -49,7 +46,7 @@ void ImportEcw() {
   ReserveLines(10);
   ConsoleWrite("\r\n");
   SayMessage("PZESCARQ", 0);
-  std::string name = ChooseFile(24 - CursorRow(), "*.ecw");
+  std::string name = ChooseFile(24 - CursorRow(), kImportMask);
   Puzzle().PuzzleFile = name;
   ConsoleWriteLine(name);
   if (name.empty()) {
@@ -64,7 +61,9 @@ void ImportEcw() {
 
 void ImportEcwFolder() {
   if (!EnterGameFolder()) return;
-  auto entries = platform::SearchDirectory(".", "*.ecw", platform::kArchiveAttribute);
+  auto entries = platform::SearchDirectory(".", "*.*", platform::kArchiveAttribute);
+  if (entries)
+    std::erase_if(*entries, [](const platform::DirectoryEntry& entry) { return !IsImportFile(entry.name); });
   if (!entries || entries->empty()) {
     SayMessage("PZNAOECW", 1);
     return;
@@ -77,4 +76,32 @@ void ImportEcwFolder() {
   }
   ConsoleWrite("\r\n");
   WriteLineAndSpeak(std::to_string(count));
+}
+
+void ExportIpuz() {
+  TPuzzle& p = Puzzle();
+  ClearWindow();
+  std::string target = SiblingName("ipuz", p.PuzzleFile);
+  if (target.empty()) {
+    SayMessage("PZEXPSAL", 1);
+    return;
+  }
+  if (platform::PathExists(target)) {
+    SayMessage("PZDESARQ", 0);
+    uint8_t second = 0;
+    uint8_t answer = ReadKeyEcho(second);
+    ConsoleWrite("\r\n");
+    if (answer != 'S' && answer != 's') {
+      SayMessage("PZDESIST", 1);
+      return;
+    }
+  }
+  SayMessage("PZGRAVAN", 0);
+  WriteLineAndSpeak(target);
+  if (platform::SaveFileContents(platform::NativePath(target), FormatIpuz(p)) ==
+      platform::SaveResult::Saved) {
+    SayMessage("PZOK", 1);
+  } else {
+    SayMessage("PZNAOGRV", 2);
+  }
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/import/import_commands.h"
 #include "app/main/main_menu.h"
 #include "app/main/program_options.h"
 #include "app/main/version.h"
@@ -51,6 +52,11 @@ int main(int argc, char** argv) {
     std::cout << "quadrilo " << kVersion << "\n";
     return 0;
   }
+
+  if (!options.importSource.empty())
+    return ImportIntoFolder(options.importSource, options.importInto, std::cerr);
+  if (!options.exportPuzzle.empty())
+    return ExportIpuzFile(options.exportPuzzle, options.exportIpuz, std::cerr);
 
   bool headless = options.console == ConsoleKind::Headless;
   if (!options.keysFile.empty() || headless) {

@@ -13,6 +13,9 @@ const char* const kUsage =
     "  --audio-out FILE.wav         also write everything played to a WAV file\n"
     "  --start-time YYYY-MM-DDTHH:MM:SS  where a headless session's clock starts\n"
     "  --disk-space BYTES           let saved files use only BYTES more bytes of the disk\n"
+    "  --import FILE_OR_FOLDER --into FOLDER\n"
+    "                               import .ecw, .puz, .ipuz, .xd and .jpz files as puzzle files\n"
+    "  --export-ipuz IN.pzl OUT.ipuz  write a puzzle file as an .ipuz crossword\n"
     "  --help, --version\n";
 
 namespace {
@@ -54,7 +57,14 @@ ParsedOptions ParseProgramOptions(const std::vector<std::string>& arguments) {
   for (std::size_t at = 0; at < arguments.size() && parsed.error.empty(); ++at) {
     std::string console;
     std::string diskSpace;
-    if (arguments[at] == "--help" || arguments[at] == "-h") {
+    if (arguments[at] == "--export-ipuz") {
+      if (at + 2 >= arguments.size() || arguments[at + 1].empty() || arguments[at + 2].empty()) {
+        parsed.error = "--export-ipuz needs a puzzle file and an .ipuz file";
+      } else {
+        options.exportPuzzle = arguments[++at];
+        options.exportIpuz = arguments[++at];
+      }
+    } else if (arguments[at] == "--help" || arguments[at] == "-h") {
       options.showHelp = true;
     } else if (arguments[at] == "--version") {
       options.showVersion = true;
@@ -74,9 +84,14 @@ ParsedOptions ParseProgramOptions(const std::vector<std::string>& arguments) {
                !TakeValue(arguments, at, "--dump-colours", options.colourDumpFile, parsed.error) &&
                !TakeValue(arguments, at, "--sound-log", options.soundLogFile, parsed.error) &&
                !TakeValue(arguments, at, "--audio-out", options.audioOutFile, parsed.error) &&
-               !TakeValue(arguments, at, "--start-time", options.startTime, parsed.error)) {
+               !TakeValue(arguments, at, "--start-time", options.startTime, parsed.error) &&
+               !TakeValue(arguments, at, "--import", options.importSource, parsed.error) &&
+               !TakeValue(arguments, at, "--into", options.importInto, parsed.error)) {
       parsed.error = "unknown option \"" + arguments[at] + "\"";
     }
+  }
+  if (parsed.error.empty() && options.importSource.empty() != options.importInto.empty()) {
+    parsed.error = "--import and --into go together";
   }
   if (parsed.error.empty() && !options.startTime.empty() && !ParseStartTime(options.startTime)) {
     parsed.error = "--start-time takes YYYY-MM-DDTHH:MM:SS";

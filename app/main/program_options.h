@@ -19,6 +19,12 @@ struct ProgramOptions {
   std::string startTime;
   // Room left on the disk for saved files, to show what a full disk does; nothing: no limit.
   std::optional<uint64_t> diskSpace;
+  // Converting without the screen: files to import and the folder of their puzzle files.
+  std::string importSource;
+  std::string importInto;
+  // A puzzle file and the ".ipuz" file to write from it.
+  std::string exportPuzzle;
+  std::string exportIpuz;
   bool showHelp = false;
   bool showVersion = false;
 };

@@ -195,7 +195,16 @@ constexpr CatalogueEntry kCatalogue[] = {
     {"PZCTLF", "CTLF  - procura palavras"_cp},
     {"PZMANUAL", "M - manual de uso"_cp},
     {"PZMANLEI", "Manual: leia com as setas, ESC volta"_cp},
-    {"PZSEMMAN", "Manual não foi achado: "_cp},};
+    {"PZSEMMAN", "Manual não foi achado: "_cp},
+
+    {"PZIMPGRA", "Grade grande demais, o máximo é 15 por 15: "_cp},
+    {"PZIMPEMB", "Jogo embaralhado, não pode ser importado."_cp},
+    {"PZIMPSOM", "Soma de verificação errada, o arquivo pode estar danificado."_cp},
+    {"PZIMPCAR", "Caracteres sem equivalente foram trocados por letras parecidas ou por interrogação."_cp},
+    {"PZIMPFMT", "Arquivo danificado ou de formato desconhecido."_cp},
+    {"PZIMPEXI", "Arquivo existe, não foi substituído: "_cp},
+    {"PZOEXPOR", "X - exporta para ipuz"_cp},
+    {"PZEXPSAL", "Grave o jogo antes de exportar."_cp},};
 // clang-format on
 
 static_assert(std::size(kCatalogue) == kCatalogueSize);

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-inline constexpr int kCatalogueSize = 184;
+inline constexpr int kCatalogueSize = 192;
 
 struct CatalogueEntry {
   std::string_view key;

@@ -438,10 +438,24 @@ std::string ChooseFromListing(int left, int top, int right, int bottom, std::str
   std::error_code error;
   fs::path listed = fs::canonical(folderPart.empty() ? "." : platform::NativePath(folderPart), error);
   if (error) return "";
-  std::string search(namePart);
-  search += namePart.find('.') == std::string_view::npos ? "*.*" : "*";
+  // Several patterns separated by ";" list what any of them matches.
+  std::vector<std::string> searches;
+  for (std::size_t start = 0; start <= namePart.size();) {
+    std::size_t end = std::min(namePart.find(';', start), namePart.size());
+    std::string_view alternative = namePart.substr(start, end - start);
+    searches.push_back(std::string(alternative) +
+                       (alternative.find('.') == std::string_view::npos ? "*.*" : "*"));
+    start = end + 1;
+  }
   std::optional<std::vector<platform::DirectoryEntry>> found =
-      platform::SearchDirectory(listed.string(), search, attributeMask);
+      platform::SearchDirectory(listed.string(), searches.size() == 1 ? searches[0] : "*", attributeMask);
+  if (found) {
+    std::erase_if(*found, [&searches](const platform::DirectoryEntry& entry) {
+      return std::none_of(searches.begin(), searches.end(), [&entry](const std::string& search) {
+        return platform::MatchesWildcard(entry.name, search);
+      });
+    });
+  }
   if (!found || found->empty()) return "";
 
   FileChooserState& s = FileChooser();

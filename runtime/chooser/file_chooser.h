@@ -56,7 +56,8 @@ std::string ChooseFile(int rows, std::string_view defaultMask);
 std::string ChooseAnyFile(int rows);
 
 // Lists the folder part of `pattern` in the window-relative area and lets the user walk it.
-// The name part matches as a beginning: "ab" lists "ab*.*", "*.pzl" lists "*.pzl*".
+// The name part matches as a beginning: "ab" lists "ab*.*", "*.pzl" lists "*.pzl*"; patterns
+// separated by ";" ("*.ecw;*.puz") list what any of them matches.
 // Answers the chosen name, kListingTabAnswer, or empty when nothing matched or the user left.
 std::string ChooseFromListing(int left, int top, int right, int bottom, std::string_view pattern,
                               uint8_t attributeMask, int sortKind);

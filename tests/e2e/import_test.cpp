@@ -86,4 +86,93 @@ TEST(Import, AnImportedPuzzleInLowerCaseCanBeWon) {
   EXPECT_EQ(Row(result, 4).substr(0, 10), " 1 M A R 1");
 }
 
+const std::string kSeaXd =
+    "Title: Praia\nAuthor: Ana\nDate: 2020\n\n\nMAR\nA#I\nLUA\n\n\nA1. Oceano ~ MAR\nA3. Sat\xC3\xA9lite ~ "
+    "LUA\n"
+    "D1. Ruim ~ MAL\n";
+const std::string kSeaIpuz = R"({"kind": ["http://ipuz.org/crossword#1"], "title": "Praia",
+  "dimensions": {"width": 3, "height": 3},
+  "puzzle": [[1, 0, 2], [0, "#", 0], [3, 0, 0]],
+  "solution": [["M", "A", "R"], ["A", "#", "I"], ["L", "U", "A"]],
+  "clues": {"Across": [[1, "Oceano"], [3, "Lua"]], "Down": [[1, "Ruim"], [2, "Daria risada"]]}})";
+
+std::string LargeXd() {
+  std::string text = "Title: Grande\n\n\n";
+  for (int row = 0; row < 21; ++row) text += std::string(21, 'A') + "\n";
+  return text;
+}
+
+// Files of the other kinds come in through the same choices; the chooser lists them all, a
+// missing clue is told as the clue check tells it, and a grid too large is refused by its size.
+TEST(Import, OtherKindsOfFilesComeInTheSameWay) {
+  SessionSandbox sandbox;
+  sandbox.WriteDataFile(std::string(kFolder) + "mar.xd", kSeaXd);
+  sandbox.WriteDataFile(std::string(kFolder) + "grande.xd", LargeXd());
+  SessionResult result = sandbox.Run("i <Enter> <Down> <Down> <Enter> i <Enter> grande.xd <Enter>");
+  EXPECT_EQ(result.exitCode, 3) << result.errorOutput;
+  // Down opens the listing on grande.xd, the next Down reaches mar.xd.
+  EXPECT_TRUE(HeardInOrder(result, {"speak VERTICAL C 1", "speak Gravando: ", "speak mar.pzl"}));
+  EXPECT_EQ(ReadDataFile(sandbox, std::string(kFolder) + "mar.pzl"),
+            Lines({"Praia", "Divers\xE3o", "Ana", "2020", "", "MAR", "A*I", "LUA", "", "H A1 Oceano",
+                   "H A3 Sat\xE9lite", "V A1 Ruim"}));
+  EXPECT_TRUE(HeardInOrder(result, {"speak Grade grande demais, o máximo é 15 por 15: ", "speak 21 por 21",
+                                    "speak Problemas na leitura do arquivo."}));
+  EXPECT_EQ(ReadDataFile(sandbox, std::string(kFolder) + "grande.pzl"), "");
+}
+
+TEST(Import, AFolderOfMixedKindsIsImportedAndCounted) {
+  SessionSandbox sandbox;
+  sandbox.WriteDataFile(std::string(kFolder) + "a.ecw", kSea);
+  sandbox.WriteDataFile(std::string(kFolder) + "b.XD", kSeaXd);
+  sandbox.WriteDataFile(std::string(kFolder) + "c.ipuz", kSeaIpuz);
+  sandbox.WriteDataFile(std::string(kFolder) + "d.jpz", "<nada/>");
+  SessionResult result = sandbox.Run("t <Enter>");
+  EXPECT_EQ(result.exitCode, 3) << result.errorOutput;
+  for (const char* name : {"a.pzl", "b.pzl", "c.pzl"}) {
+    EXPECT_NE(ReadDataFile(sandbox, kFolder + std::string(name)), "") << name;
+  }
+  EXPECT_TRUE(HeardInOrder(result, {"speak Arquivo danificado ou de formato desconhecido.", "speak 3"}));
+}
+
+// Without the screen: a folder converted into another, a puzzle file never replaced, and a
+// puzzle written as .ipuz that comes back alike.
+TEST(Import, TheCommandLineConvertsWithoutTheScreen) {
+  SessionSandbox sandbox;
+  const std::string from = "de/";
+  const std::string into = "para/";
+  const std::string root = sandbox.directory() + "/root/";
+  sandbox.WriteDataFile(from + "mar.xd", kSeaXd);
+  sandbox.WriteDataFile(from + "c.ipuz", kSeaIpuz);
+  sandbox.WriteDataFile(from + "grande.xd", LargeXd());
+  sandbox.WriteDataFile(into + "c.pzl", "meu");
+  SessionResult result = sandbox.Run("", {"--import", root + from, "--into", root + into});
+  EXPECT_EQ(result.exitCode, 1) << "not every file was imported";
+  EXPECT_THAT(result.errorOutput,
+              ::testing::HasSubstr("grande.xd: Grade grande demais, o máximo é 15 por 15: 21 por 21"));
+  EXPECT_THAT(result.errorOutput, ::testing::HasSubstr("c.ipuz: Arquivo existe, não foi substituído: "));
+  EXPECT_THAT(result.errorOutput, ::testing::HasSubstr("mar.xd: VERTICAL C 1"));
+  EXPECT_EQ(ReadDataFile(sandbox, into + "c.pzl"), "meu");
+  const std::string sea = ReadDataFile(sandbox, into + "mar.pzl");
+  EXPECT_NE(sea, "");
+
+  EXPECT_EQ(sandbox.Run("", {"--export-ipuz", root + into + "mar.pzl", root + into + "mar.ipuz"}).exitCode,
+            0);
+  EXPECT_EQ(sandbox.Run("", {"--import", root + into + "mar.ipuz", "--into", root + from}).exitCode, 0);
+  EXPECT_EQ(ReadDataFile(sandbox, from + "mar.pzl"), sea);
+  EXPECT_NE(sandbox.Run("", {"--export-ipuz", root + into + "nada.pzl", root + into + "nada.ipuz"}).exitCode,
+            0);
+}
+
+// The grid editor's menu writes the puzzle as .ipuz beside its file, asking before it replaces one.
+TEST(Import, TheEditorExportsThePuzzleAsIpuz) {
+  SessionSandbox sandbox;
+  sandbox.WriteDataFile(std::string(kFolder) + "mar.pzl",
+                        Lines({"Praia", "Mar", "Ana", "2020", "", "MAR", "A*I", "LUA", "", "H A1 Oceano"}));
+  SessionResult result = sandbox.Run("e <Enter> mar.pzl <Enter> <F9> x <Enter> <F9> x <Enter> n <Esc>");
+  EXPECT_EQ(result.exitCode, 3) << result.errorOutput;
+  EXPECT_TRUE(HeardInOrder(result, {"speak Gravando: ", "speak mar.ipuz", "speak Ok"}));
+  EXPECT_TRUE(HeardInOrder(result, {"speak Arquivo existe, confirma destruição? "}));
+  EXPECT_THAT(ReadDataFile(sandbox, std::string(kFolder) + "mar.ipuz"), ::testing::HasSubstr("\"Oceano\""));
+}
+
 }  // namespace

@@ -550,3 +550,10 @@ TEST(ListingSortTest, NamesFoldToPlainCapitals) {
 }
 
 }  // namespace
+
+TEST_F(ChooserTest, PatternsSeparatedBySemicolonsListWhatAnyOfThemMatches) {
+  Make({"a.ecw", "b.puz", "c.txt", "d.ipuz", "e.XD"});
+  TypeApart({kDown, kDown, kDown, kDown, kEsc});
+  ChooseFromListing(1, 1, 80, 7, "*.ecw;*.puz;*.ipuz;*.xd", platform::kArchiveAttribute, kSortByName);
+  EXPECT_EQ(Heard(), (Sounds{"speak a.ecw", "speak b.puz", "speak d.ipuz", "speak e.XD", "beep", "beep"}));
+}
