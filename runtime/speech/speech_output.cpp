@@ -54,6 +54,12 @@ bool IsLetter(char c) {
 }
 bool IsWordCharacter(char c) { return IsLetter(c) || c == ' '; }
 
+// A run that ends in a lone capital: the column of a cell name when digits follow.
+bool IsCellColumn(std::string_view run) {
+  char last = run.back();
+  return last >= 'A' && last <= 'Z' && (run.size() == 1 || run[run.size() - 2] == ' ');
+}
+
 std::vector<uint8_t> MakeImage(std::size_t samples) {
   std::vector<uint8_t> image(kWaveHeaderSize + samples, 128);
   MakeWaveHeader(image.data(), static_cast<uint32_t>(samples), 11025, 1, 8);
@@ -170,7 +176,15 @@ void SpeakBuiltIn(std::string_view input) {
     if (IsWordCharacter(c)) {
       std::size_t end = at;
       while (end < text.size() && IsWordCharacter(text[end])) ++end;
-      SpeakWordRun(std::string_view(text).substr(at, end - at));
+      std::string_view run = std::string_view(text).substr(at, end - at);
+      // A cell such as "E1" names its column by the letter: read as a word, a lone E or O
+      // would sound as "i" or "u", the same as columns I and U.
+      if (end < text.size() && IsDigit(text[end]) && IsCellColumn(run)) {
+        SpeakWordRun(run.substr(0, run.size() - 1));
+        if (!KeyWaiting()) SpeakLetter(static_cast<uint8_t>(run.back()));
+      } else {
+        SpeakWordRun(run);
+      }
       at = end;
       // Hyphenated words flow on.
       if (at + 1 < text.size() && text[at] == '-' && IsLetter(text[at + 1])) ++at;

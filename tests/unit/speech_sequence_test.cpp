@@ -62,13 +62,13 @@ class SpeechSequenceTest : public ConsoleTest {
     Speech().voice.speak = [this](std::string_view words) {
       heard_.push_back({platform::NowMs(), platform::NowMs(), {}, std::string(words)});
     };
-    const char* names[] = {"_zero",    "_um",     "_dois",   "_tres",    "_cinco",   "_seis",    "_sete",
-                           "_e",       "_vinte",  "_cento",  "_mil",     "_quatroc", "_cinquen", "_49",
-                           "_50",      "_51",     "_52",     "_53",      "_54",      "_55",      "_45",
-                           "_46",      "_44",     "_61",     "_119",     "_87",      "_MENOS",   "_uma",
-                           "_duas",    "_hora",   "_horas",  "_minuto",  "_minutos", "_primeir", "_de",
-                           "_Segunda", "_Sabado", "_Marco",  "_Dezembr", "_noventa", "_nove",    "_trinta",
-                           "_oito",    "_dez",    "_quatro", "_58",      "_47",      "_segundo", "_segunds"};
+    const char* names[] = {
+        "_zero",   "_um",    "_dois",    "_tres",    "_cinco",  "_seis",    "_sete",    "_e",   "_vinte",
+        "_cento",  "_mil",   "_quatroc", "_cinquen", "_49",     "_50",      "_51",      "_52",  "_53",
+        "_54",     "_55",    "_45",      "_46",      "_44",     "_61",      "_119",     "_87",  "_MENOS",
+        "_uma",    "_duas",  "_hora",    "_horas",   "_minuto", "_minutos", "_primeir", "_de",  "_Segunda",
+        "_Sabado", "_Marco", "_Dezembr", "_noventa", "_nove",   "_trinta",  "_oito",    "_dez", "_quatro",
+        "_58",     "_47",    "_segundo", "_segunds", "_69",     "_73"};
     uint8_t value = 1;
     for (const char* name : names) {
       std::vector<uint8_t> file(kWaveHeaderSize + kRecordingSamples, value);
@@ -146,6 +146,11 @@ TEST_F(SpeechSequenceTest, TextsBecomeTheSoundsOfTheirParts) {
       {"fim: x", {"words:fim", "_58", "pause 200", "words: x "}},
       {"guarda-chuva", {"words:guarda", "words:chuva "}},
       {"http://", {"words:http", "_58", "_47", "_47"}},
+      // A cell's name: the column is the letter's own sound, not a word.
+      {"E1", {"_69", "_um"}},
+      {"HORIZONTAL I1 Casa", {"words:HORIZONTAL ", "_73", "_um", "words: Casa "}},
+      {"EU1", {"words:EU", "_um"}},
+      {"e1", {"words:e", "_um"}},
   };
   for (const Case& c : cases) {
     heard_.clear();
