@@ -17,7 +17,7 @@ namespace voice {
 
 // Change whenever the sound of the units changes other than through the inputs (carrier,
 // cutting, levels, alphabet), so that existing installations make the database again.
-inline constexpr std::string_view kGeneratorVersion = "2";
+inline constexpr std::string_view kGeneratorVersion = "3";
 
 inline constexpr std::string_view kDiphoneFolder = "kirvas/som/difones/";
 inline constexpr std::string_view kLettersFolder = "kirvas/som/letras/";

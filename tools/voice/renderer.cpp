@@ -13,8 +13,10 @@ using recordings::Signal;
 
 namespace {
 
-// One steady pitch: units said at different heights would jump where they meet.
-constexpr int kPitchBase = 50;
+// One steady pitch, that of the message recordings (about 100 Hz), so the voice does not
+// change between a recorded message and the next clue; units said at different heights would
+// also jump where they meet.
+constexpr int kPitchBase = 62;
 constexpr int kPitchRange = 0;
 // Loudness of every unit's vowel at its loudest, and the highest peak a unit may reach.
 constexpr double kVowelRms = 0.2;
