@@ -1,6 +1,8 @@
-// How fast the built-in voice speaks compared with espeak-ng: the same Portuguese corpus
-// (every catalogue message, several times, and a page of clue-like sentences) spoken by
-// both into memory, reported as seconds of audio per second of processor time.
+// How fast the built-in voice speaks compared with espeak-ng, like with like: the same
+// Portuguese words (every catalogue message, several times, and a page of clue-like sentences,
+// without digits or punctuation, which the built-in voice takes from recordings) spoken by both
+// into memory as 22050 Hz 16-bit mono, the built-in voice's sound going through the conversion
+// every real sound goes through; reported as seconds of audio per second of processor time.
 //
 // Needs the voice database of the data folder ($SONIRA_ROOT): run `make data` first.
 #include <time.h>
@@ -11,6 +13,7 @@
 #include "app/messages/catalogue.h"
 #include "engines/diphone/diphone_voice.h"
 #include "engines/diphone/synthesizer.h"
+#include "platform/audio_convert.h"
 #include "platform/audio_device.h"
 #include "platform/codepage.h"
 #include "platform/console_backend.h"
@@ -55,26 +58,44 @@ double ProcessorSeconds() {
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
+// Letters and blanks only, one text a line.
+std::string WordsOnly(std::string_view text) {
+  std::string words;
+  for (char c : text) {
+    auto byte = static_cast<unsigned char>(c);
+    bool letter = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || byte >= 192;
+    words += letter ? c : ' ';
+  }
+  return words;
+}
+
 std::string Corpus() {
   std::string corpus;
   for (int round = 0; round < kCatalogueRounds; ++round) {
-    for (const CatalogueEntry& entry : Catalogue()) corpus += std::string(entry.text) + "\n";
+    for (const CatalogueEntry& entry : Catalogue()) corpus += WordsOnly(entry.text) + "\n";
   }
-  for (const char* clue : kClues) corpus += platform::Utf8ToCp1252(clue) + "\n";
+  for (const char* clue : kClues) corpus += WordsOnly(platform::Utf8ToCp1252(clue)) + "\n";
   return corpus;
 }
 
-// Counts the samples the wave output hands to the sound card.
+// Converts what the wave output hands to the sound card to espeak-ng's format, and counts it.
 class CountingDevice final : public platform::AudioDevice {
  public:
   bool Available() override { return true; }
-  bool Queue(intptr_t tag, const uint8_t*, std::size_t length, const platform::AudioFormat& format) override {
-    seconds += static_cast<double>(length) / (format.rate * format.channels * format.bits / 8);
+  bool Queue(intptr_t tag, const uint8_t* samples, std::size_t length,
+             const platform::AudioFormat& format) override {
+    frames_.clear();
+    seconds += static_cast<double>(converter_.Convert(samples, length, format, frames_)) / kRate;
     platform::PostMessage(platform::BlockDoneMessage(tag));
     return true;
   }
-  void Reset() override {}
+  void Reset() override { converter_.Restart(); }
   double seconds = 0;
+
+ private:
+  static constexpr int kRate = 22050;
+  platform::SampleConverter converter_{kRate, 1};
+  std::vector<int16_t> frames_;
 };
 
 }  // namespace
