@@ -1,0 +1,16 @@
+#include "engines/espeak/espeak_library.h"
+
+#include <espeak-ng/speak_lib.h>
+
+#include <cstdlib>
+
+int StartEspeakNg() {
+  static const int rate = [] {
+    // Without DONT_EXIT espeak-ng ends the whole process when its data is missing.
+    const int started = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr,
+                                          espeakINITIALIZE_PHONEME_EVENTS | espeakINITIALIZE_DONT_EXIT);
+    if (started > 0) std::atexit([] { espeak_Terminate(); });
+    return started;
+  }();
+  return rate > 0 ? rate : 0;
+}
