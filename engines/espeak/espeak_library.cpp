@@ -14,3 +14,9 @@ int StartEspeakNg() {
   }();
   return rate > 0 ? rate : 0;
 }
+
+std::string EspeakDataFolder() {
+  const char* folder = nullptr;
+  if (StartEspeakNg() > 0) espeak_Info(&folder);
+  return folder != nullptr ? folder : "";
+}

@@ -2,11 +2,15 @@
 
 #include <poll.h>
 #include <speech-dispatcher/libspeechd.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 
 #include "platform/codepage.h"
@@ -40,11 +44,35 @@ void Notify(std::size_t messageId, std::size_t, SPDNotificationType type) {
   platform::PostMessage(notice);
 }
 
-// Autospawned when the user has none running, as screen readers do.
+// Whether something listens on a socket. The library leaks a little on every connection
+// that fails, so a service that cannot answer is not asked.
+bool SocketAnswers(const char* path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path == nullptr || std::strlen(path) >= sizeof address.sun_path) return false;
+  std::strcpy(address.sun_path, path);
+  const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (socket < 0) return false;
+  const bool answers = connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  close(socket);
+  return answers;
+}
+
+// The user's usual service is started when none runs, as screen readers do; one named by
+// $SPEECHD_ADDRESS is only reached, never started.
 SPDConnection* Connect() {
   char* error = nullptr;
-  SPDConnection* connection = spd_open2("quadrilo", "speech", nullptr, SPD_MODE_THREADED, nullptr, 1, &error);
+  SPDConnectionAddress* address = spd_get_default_address(&error);
   std::free(error);
+  error = nullptr;
+  if (address == nullptr) return nullptr;
+  const bool named = std::getenv("SPEECHD_ADDRESS") != nullptr;
+  SPDConnection* connection = nullptr;
+  if (!named || address->method != SPD_METHOD_UNIX_SOCKET || SocketAnswers(address->unix_socket_name)) {
+    connection = spd_open2("quadrilo", "speech", nullptr, SPD_MODE_THREADED, address, named ? 0 : 1, &error);
+    std::free(error);
+  }
+  SPDConnectionAddress__free(address);
   return connection;
 }
 

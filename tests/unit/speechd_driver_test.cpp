@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "console_fixture.h"
+#include "engines/espeak/espeak_library.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ class SpeechdDriverTest : public ConsoleTest {
            "DefaultModule espeak-ng\nAudioOutputMethod \"libao\"\n";
     std::ofstream(directory_ / "speechd" / "modules" / "espeak-ng.conf");
     std::ofstream(directory_ / "home" / ".libao") << "default_driver=null\n";
+    MakeSmallVoiceData();
     socket_ = (directory_ / "speechd.sock").string();
     address_.emplace("SPEECHD_ADDRESS", "unix_socket:" + socket_);
     StartService();
@@ -63,6 +65,24 @@ class SpeechdDriverTest : public ConsoleTest {
     StopService();
     address_.reset();
     ConsoleTest::TearDown();
+  }
+
+  // espeak-ng's own data with three of its voices and none of their variants: the service
+  // lists every voice with every variant, thousands of lines that the client library reads
+  // in quadratic time, far too slowly under the address sanitizer.
+  void MakeSmallVoiceData() {
+    const std::filesystem::path real = EspeakDataFolder();
+    ASSERT_FALSE(real.empty());
+    const std::filesystem::path data = directory_ / "espeak" / "espeak-ng-data";
+    std::filesystem::create_directories(data / "lang" / "roa");
+    std::filesystem::create_directories(data / "lang" / "gmw");
+    std::filesystem::create_directories(data / "voices");
+    for (const auto& entry : std::filesystem::directory_iterator(real)) {
+      const std::filesystem::path name = entry.path().filename();
+      if (name != "lang" && name != "voices") std::filesystem::create_symlink(entry.path(), data / name);
+    }
+    for (const char* voice : {"roa/pt", "roa/pt-BR", "gmw/en"})
+      std::filesystem::create_symlink(real / "lang" / voice, data / "lang" / voice);
   }
 
   void StartService() {
@@ -85,7 +105,8 @@ class SpeechdDriverTest : public ConsoleTest {
     argv.push_back(nullptr);
     std::string home = "HOME=" + (directory_ / "home").string();
     std::string path = "PATH=/usr/bin:/bin";
-    char* envp[] = {home.data(), path.data(), nullptr};
+    std::string voiceData = "ESPEAK_DATA_PATH=" + (directory_ / "espeak").string();
+    char* envp[] = {home.data(), path.data(), voiceData.data(), nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
