@@ -1,7 +1,6 @@
 #include "engines/speechd/speechd_driver.h"
 
 #include <poll.h>
-#include <speech-dispatcher/libspeechd.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -13,6 +12,7 @@
 #include <cstring>
 #include <set>
 
+#include "engines/speechd/speechd_library.h"
 #include "platform/codepage.h"
 #include "platform/message_loop.h"
 #include "runtime/console/text_console.h"
@@ -60,30 +60,30 @@ bool SocketAnswers(const char* path) {
 
 // The user's usual service is started when none runs, as screen readers do; one named by
 // $SPEECHD_ADDRESS is only reached, never started.
-SPDConnection* Connect() {
+SPDConnection* Connect(const SpeechdLibrary& spd) {
   char* error = nullptr;
-  SPDConnectionAddress* address = spd_get_default_address(&error);
+  SPDConnectionAddress* address = spd.getDefaultAddress(&error);
   std::free(error);
   error = nullptr;
   if (address == nullptr) return nullptr;
   const bool named = std::getenv("SPEECHD_ADDRESS") != nullptr;
   SPDConnection* connection = nullptr;
   if (!named || address->method != SPD_METHOD_UNIX_SOCKET || SocketAnswers(address->unix_socket_name)) {
-    connection = spd_open2("quadrilo", "speech", nullptr, SPD_MODE_THREADED, address, named ? 0 : 1, &error);
+    connection = spd.open("quadrilo", "speech", nullptr, SPD_MODE_THREADED, address, named ? 0 : 1, &error);
     std::free(error);
   }
-  SPDConnectionAddress__free(address);
+  spd.freeAddress(address);
   return connection;
 }
 
-std::vector<ServiceVoice> ListVoices(SPDConnection* connection) {
+std::vector<ServiceVoice> ListVoices(const SpeechdLibrary& spd, SPDConnection* connection) {
   std::vector<ServiceVoice> voices;
-  SPDVoice** listed = spd_list_synthesis_voices(connection);
+  SPDVoice** listed = spd.listVoices(connection);
   for (SPDVoice** voice = listed; voice != nullptr && *voice != nullptr; ++voice) {
     if ((*voice)->name == nullptr) continue;
     voices.push_back({(*voice)->name, (*voice)->language != nullptr ? (*voice)->language : ""});
   }
-  if (listed != nullptr) free_spd_voices(listed);
+  if (listed != nullptr) spd.freeVoices(listed);
   return OrderServiceVoices(std::move(voices));
 }
 
@@ -91,7 +91,7 @@ class SpeechdDriver final : public EngineDriver {
  public:
   explicit SpeechdDriver(bool markup) : markup_(markup) {}
   ~SpeechdDriver() override {
-    if (connection_ != nullptr) spd_close(connection_);
+    if (connection_ != nullptr) spd_->close(connection_);
   }
   SpeechdDriver(const SpeechdDriver&) = delete;
   SpeechdDriver& operator=(const SpeechdDriver&) = delete;
@@ -101,9 +101,11 @@ class SpeechdDriver final : public EngineDriver {
     if (!outputFile.empty()) return false;
     // A service that goes away must not end the program when a text is sent to it.
     std::signal(SIGPIPE, SIG_IGN);
-    connection_ = Connect();
+    spd_ = Speechd();
+    if (spd_ == nullptr) return false;
+    connection_ = Connect(*spd_);
     if (connection_ == nullptr) return false;
-    std::vector<ServiceVoice> voices = ListVoices(connection_);
+    std::vector<ServiceVoice> voices = ListVoices(*spd_, connection_);
     if (voices.empty()) {
       Close();
       return false;
@@ -112,14 +114,13 @@ class SpeechdDriver final : public EngineDriver {
       voice = 1;
       speed = 0;
     }
-    spd_set_synthesis_voice(connection_, voices[static_cast<std::size_t>(voice - 1)].name.c_str());
-    spd_set_voice_rate(connection_, std::clamp(speed, -kRateSteps, kRateSteps) * kRateSteps);
-    if (markup_) spd_set_data_mode(connection_, SPD_DATA_SSML);
+    spd_->setVoice(connection_, voices[static_cast<std::size_t>(voice - 1)].name.c_str());
+    spd_->setRate(connection_, std::clamp(speed, -kRateSteps, kRateSteps) * kRateSteps);
+    if (markup_) spd_->setDataMode(connection_, SPD_DATA_SSML);
     connection_->callback_begin = Notify;
     connection_->callback_end = Notify;
     connection_->callback_cancel = Notify;
-    for (SPDNotification event : {SPD_BEGIN, SPD_END, SPD_CANCEL})
-      spd_set_notification_on(connection_, event);
+    for (SPDNotification event : {SPD_BEGIN, SPD_END, SPD_CANCEL}) spd_->notifyOn(connection_, event);
     return true;
   }
 
@@ -129,7 +130,7 @@ class SpeechdDriver final : public EngineDriver {
     LogEngineText(sent);
     std::string utf8 = markup_ ? ServiceMarkup(sent) : platform::Cp1252ToUtf8(sent);
     TakeNotices();
-    int id = spd_say(connection_, SPD_TEXT, utf8.c_str());
+    int id = spd_->say(connection_, SPD_TEXT, utf8.c_str());
     if (id < 0) {
       ErrorBeep();
       return;
@@ -153,7 +154,7 @@ class SpeechdDriver final : public EngineDriver {
 
   void stop() override {
     if (connection_ == nullptr) return;
-    spd_cancel(connection_);
+    spd_->cancel(connection_);
     unfinished_->clear();
     Pause(kPurgeWaitMs);
   }
@@ -178,12 +179,13 @@ class SpeechdDriver final : public EngineDriver {
   }
 
   void Close() {
-    if (connection_ != nullptr) spd_close(connection_);
+    if (connection_ != nullptr) spd_->close(connection_);
     connection_ = nullptr;
     unfinished_->clear();
   }
 
   bool markup_;
+  const SpeechdLibrary* spd_ = nullptr;  // set whenever there is a connection
   SPDConnection* connection_ = nullptr;
   // Texts said and not yet ended or cancelled; shared with the notice handler, which may
   // outlive the driver.
@@ -203,10 +205,11 @@ std::vector<ServiceVoice> OrderServiceVoices(std::vector<ServiceVoice> voices) {
 }
 
 std::vector<ServiceVoice> SpeechdVoices() {
-  SPDConnection* connection = Connect();
+  const SpeechdLibrary* spd = Speechd();
+  SPDConnection* connection = spd != nullptr ? Connect(*spd) : nullptr;
   if (connection == nullptr) return {};
-  std::vector<ServiceVoice> voices = ListVoices(connection);
-  spd_close(connection);
+  std::vector<ServiceVoice> voices = ListVoices(*spd, connection);
+  spd->close(connection);
   return voices;
 }
 

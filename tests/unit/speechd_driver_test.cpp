@@ -15,6 +15,7 @@
 
 #include "console_fixture.h"
 #include "engines/espeak/espeak_library.h"
+#include "engines/speechd/speechd_library.h"
 
 namespace {
 
@@ -38,6 +39,14 @@ TEST(SpeechdDriver, WithoutAServiceTheStartFailsCleanly) {
   ScopedEnv address("SPEECHD_ADDRESS", "unix_socket:/nonexistent/quadrilo/speechd.sock");
   EXPECT_FALSE(MakeSpeechdDriver(false)->start(1, 0, 0, ""));
   EXPECT_THAT(SpeechdVoices(), IsEmpty());
+}
+
+TEST(SpeechdDriver, WithoutTheLibraryTheStartFailsCleanly) {
+  UseSpeechdLibrary("libspeechd-missing.so.2");
+  EXPECT_FALSE(MakeSpeechdDriver(true)->start(1, 0, 0, ""));
+  EXPECT_THAT(SpeechdVoices(), IsEmpty());
+  UseSpeechdLibrary("libspeechd.so.2");
+  EXPECT_NE(Speechd(), nullptr);
 }
 
 // A private speech-dispatcher: its own configuration (the espeak-ng module, audio to
