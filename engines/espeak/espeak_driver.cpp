@@ -1,7 +1,5 @@
 #include "engines/espeak/espeak_driver.h"
 
-#include <espeak-ng/speak_lib.h>
-
 #include <algorithm>
 #include <cctype>
 
@@ -37,12 +35,12 @@ class EspeakDriver final : public EngineDriver {
     if (rate_ == 0) return false;
     const std::vector<std::string> voices = EspeakVoices();
     if (voice < 1 || static_cast<std::size_t>(voice) > voices.size()) return false;
-    if (espeak_SetVoiceByName(voices[static_cast<std::size_t>(voice - 1)].c_str()) != EE_OK) return false;
+    if (Espeak().setVoiceByName(voices[static_cast<std::size_t>(voice - 1)].c_str()) != EE_OK) return false;
     // The settings outlive a start: 0 brings the defaults back.
-    espeak_SetParameter(
+    Espeak().setParameter(
         espeakRATE,
         speed == 0 ? espeakRATE_NORMAL : std::clamp(speed, espeakRATE_MINIMUM, espeakRATE_MAXIMUM), 0);
-    espeak_SetParameter(espeakPITCH, pitch == 0 ? kDefaultPitch : std::clamp(pitch, 0, kHighestPitch), 0);
+    Espeak().setParameter(espeakPITCH, pitch == 0 ? kDefaultPitch : std::clamp(pitch, 0, kHighestPitch), 0);
     outputFile_ = platform::NativePath(outputFile);
     fileSamples_.clear();
     if (!outputFile.empty() && !SaveOutputFile()) return false;
@@ -66,9 +64,9 @@ class EspeakDriver final : public EngineDriver {
     w.shorten = false;
     speaking_ = this;
     synthesizing_ = true;
-    espeak_SetSynthCallback(Deliver);
-    const espeak_ERROR result =
-        espeak_Synth(utf8.c_str(), utf8.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);
+    Espeak().setSynthCallback(Deliver);
+    const espeak_ERROR result = Espeak().synth(utf8.c_str(), utf8.size() + 1, 0, POS_CHARACTER, 0,
+                                               espeakCHARS_UTF8, nullptr, nullptr);
     if (result == EE_OK && !cut_) Push();
     synthesizing_ = false;
     speaking_ = nullptr;
@@ -170,7 +168,7 @@ std::vector<std::string> EspeakVoices() {
   std::vector<std::string> brazilian;
   std::vector<std::string> others;
   if (StartEspeakNg() == 0) return {};
-  for (const espeak_VOICE** voice = espeak_ListVoices(nullptr); voice != nullptr && *voice != nullptr;
+  for (const espeak_VOICE** voice = Espeak().listVoices(nullptr); voice != nullptr && *voice != nullptr;
        ++voice) {
     const char* languages = (*voice)->languages;
     // A priority byte, then the first language.
