@@ -1,34 +1,26 @@
 #include "engines/espeak/espeak_library.h"
 
-#include <dlfcn.h>
-
 #include <cstdlib>
-#include <type_traits>
+
+#include "platform/shared_library.h"
 
 namespace {
 
 EspeakLibrary library;
 decltype(&espeak_Terminate) terminateEspeak = nullptr;
 
-// Stays open for the life of the process.
 int Start() {
-  void* handle = dlopen("libespeak-ng.so.1", RTLD_NOW | RTLD_LOCAL);
-  if (handle == nullptr) return 0;
-  bool complete = true;
-  auto find = [&](auto& function, const char* name) {
-    function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(handle, name));
-    complete = complete && function != nullptr;
-  };
+  platform::SharedLibrary espeak("libespeak-ng.so.1");
   decltype(&espeak_Initialize) initialize = nullptr;
-  find(initialize, "espeak_Initialize");
-  find(terminateEspeak, "espeak_Terminate");
-  find(library.listVoices, "espeak_ListVoices");
-  find(library.setVoiceByName, "espeak_SetVoiceByName");
-  find(library.setParameter, "espeak_SetParameter");
-  find(library.setSynthCallback, "espeak_SetSynthCallback");
-  find(library.synth, "espeak_Synth");
-  find(library.info, "espeak_Info");
-  if (!complete) return 0;
+  espeak.Find(initialize, "espeak_Initialize");
+  espeak.Find(terminateEspeak, "espeak_Terminate");
+  espeak.Find(library.listVoices, "espeak_ListVoices");
+  espeak.Find(library.setVoiceByName, "espeak_SetVoiceByName");
+  espeak.Find(library.setParameter, "espeak_SetParameter");
+  espeak.Find(library.setSynthCallback, "espeak_SetSynthCallback");
+  espeak.Find(library.synth, "espeak_Synth");
+  espeak.Find(library.info, "espeak_Info");
+  if (!espeak.complete()) return 0;
   // Without DONT_EXIT espeak-ng ends the whole process when its data is missing.
   const int rate = initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr,
                               espeakINITIALIZE_PHONEME_EVENTS | espeakINITIALIZE_DONT_EXIT);

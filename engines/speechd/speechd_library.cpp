@@ -1,9 +1,8 @@
 #include "engines/speechd/speechd_library.h"
 
-#include <dlfcn.h>
-
 #include <optional>
-#include <type_traits>
+
+#include "platform/shared_library.h"
 
 namespace {
 
@@ -18,29 +17,22 @@ LibraryState& State() {
   return state;
 }
 
-// Stays open for the life of the process: its threads may outlive any one connection.
 std::optional<SpeechdLibrary> Open(const std::string& fileName) {
-  void* handle = dlopen(fileName.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (handle == nullptr) return std::nullopt;
+  platform::SharedLibrary speechd(fileName);
   SpeechdLibrary library;
-  bool complete = true;
-  auto find = [&](auto& function, const char* name) {
-    function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(handle, name));
-    complete = complete && function != nullptr;
-  };
-  find(library.getDefaultAddress, "spd_get_default_address");
-  find(library.freeAddress, "SPDConnectionAddress__free");
-  find(library.open, "spd_open2");
-  find(library.close, "spd_close");
-  find(library.listVoices, "spd_list_synthesis_voices");
-  find(library.freeVoices, "free_spd_voices");
-  find(library.setVoice, "spd_set_synthesis_voice");
-  find(library.setRate, "spd_set_voice_rate");
-  find(library.setDataMode, "spd_set_data_mode");
-  find(library.notifyOn, "spd_set_notification_on");
-  find(library.say, "spd_say");
-  find(library.cancel, "spd_cancel");
-  if (!complete) return std::nullopt;
+  speechd.Find(library.getDefaultAddress, "spd_get_default_address");
+  speechd.Find(library.freeAddress, "SPDConnectionAddress__free");
+  speechd.Find(library.open, "spd_open2");
+  speechd.Find(library.close, "spd_close");
+  speechd.Find(library.listVoices, "spd_list_synthesis_voices");
+  speechd.Find(library.freeVoices, "free_spd_voices");
+  speechd.Find(library.setVoice, "spd_set_synthesis_voice");
+  speechd.Find(library.setRate, "spd_set_voice_rate");
+  speechd.Find(library.setDataMode, "spd_set_data_mode");
+  speechd.Find(library.notifyOn, "spd_set_notification_on");
+  speechd.Find(library.say, "spd_say");
+  speechd.Find(library.cancel, "spd_cancel");
+  if (!speechd.complete()) return std::nullopt;
   return library;
 }
 
