@@ -14,26 +14,12 @@
 #include <thread>
 #include <vector>
 
+#include "bench/latency.h"
 #include "platform/audio_device.h"
 #include "platform/console_backend.h"
 #include "platform/message_loop.h"
 #include "runtime/console/text_console.h"
 #include "runtime/wave/wave_output.h"
-
-namespace {
-
-int64_t NowNs() {
-  using namespace std::chrono;
-  return duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
-double Percentile(std::vector<double> values, double fraction) {
-  std::sort(values.begin(), values.end());
-  auto index = static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1) + 0.5);
-  return values[index];
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   setenv("SDL_AUDIODRIVER", "dummy", 0);

@@ -10,6 +10,7 @@
 #include "app/main/program_options.h"
 #include "app/main/version.h"
 #include "engines/diphone/diphone_voice.h"
+#include "engines/dispatch/engine_dispatch.h"
 #include "platform/audio_device.h"
 #include "platform/clipboard.h"
 #include "platform/console_backend.h"
@@ -109,6 +110,7 @@ int main(int argc, char** argv) {
   if (options.diskSpace) platform::SimulateDiskSpace(options.diskSpace);
   SetStartupDirectory(platform::CurrentDirectory());
   Speech().voice = MakeDiphoneVoice();
+  Speech().engine = MakeEngineDispatcher();
   BindStandardStreams();
   StartUp();
   MainMenu();

@@ -385,6 +385,9 @@ void PumpMessages() {
       case platform::MessageKind::WaveDone:
         if (c.waveDoneHandler) c.waveDoneHandler(message);
         break;
+      case platform::MessageKind::EngineNotice:
+        if (c.engineNoticeHandler) c.engineNoticeHandler(message);
+        break;
       case platform::MessageKind::User:
         break;
     }
@@ -399,6 +402,10 @@ bool KeyWaiting() {
 
 void SetWaveDoneHandler(std::function<void(const platform::Message&)> handler) {
   Console().waveDoneHandler = std::move(handler);
+}
+
+void SetEngineNoticeHandler(std::function<void(const platform::Message&)> handler) {
+  Console().engineNoticeHandler = std::move(handler);
 }
 
 void SleepUntilMessage() {

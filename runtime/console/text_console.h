@@ -49,6 +49,7 @@ struct ConsoleState {
   std::string title;
   std::unique_ptr<platform::ConsoleBackend> backend;
   std::function<void(const platform::Message&)> waveDoneHandler;
+  std::function<void(const platform::Message&)> engineNoticeHandler;
 };
 
 ConsoleState& Console();
@@ -82,6 +83,8 @@ KeyModifiers HeldModifiers();
 void SleepUntilMessage();
 // The wave output takes the audio device's buffer-done notices.
 void SetWaveDoneHandler(std::function<void(const platform::Message&)> handler);
+// The external voice takes its service's notices.
+void SetEngineNoticeHandler(std::function<void(const platform::Message&)> handler);
 
 uint8_t ScreenChar(int col, int row);
 uint8_t ScreenAttr(int col, int row);

@@ -31,14 +31,24 @@ void CloseSoundLog() {
   s.depth = 0;
 }
 
-SpeechCall::SpeechCall(std::string_view kind, std::string_view text) {
+namespace {
+
+void WriteLine(std::string_view kind, std::string_view text) {
   SoundLogState& s = State();
-  if (s.depth++ > 0 || s.file == nullptr) return;
+  if (s.file == nullptr) return;
   std::string line(kind);
   if (!text.empty()) line += " " + platform::Cp1252ToUtf8(text);
   line += "\n";
   std::fwrite(line.data(), 1, line.size(), s.file);
   std::fflush(s.file);
 }
+
+}  // namespace
+
+SpeechCall::SpeechCall(std::string_view kind, std::string_view text) {
+  if (State().depth++ == 0) WriteLine(kind, text);
+}
+
+void LogEngineText(std::string_view text) { WriteLine("engine", text); }
 
 SpeechCall::~SpeechCall() { --State().depth; }

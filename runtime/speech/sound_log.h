@@ -18,3 +18,6 @@ class SpeechCall {
   SpeechCall(const SpeechCall&) = delete;
   SpeechCall& operator=(const SpeechCall&) = delete;
 };
+
+// Logs a text as an external voice receives it ("engine 7."), whatever call it came from.
+void LogEngineText(std::string_view text);

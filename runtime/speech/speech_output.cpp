@@ -221,6 +221,22 @@ void SpeakBuiltIn(std::string_view input) {
   }
 }
 
+// The voice SONIRA.INI asks for instead of the built-in one; one that cannot start is
+// silently left out.
+void StartExternalVoice() {
+  SpeechState& s = Speech();
+  s.engineActive = false;
+  if (!ConfigNotNo(ConfigRead("TRADUTOR", "SAPI"))) return;
+  int32_t voice = ConfigInteger(ConfigRead("SERVFALA", "VOZ"));
+  int32_t speed = ConfigInteger(ConfigRead("SERVFALA", "VELOCIDADE"));
+  int32_t pitch = ConfigInteger(ConfigRead("SERVFALA", "TOM"));
+  int32_t kind = ConfigInteger(ConfigRead("SERVFALA", "TIPOSAPI"));
+  // Only the default kind counts speed in words per minute; the others take small values.
+  if (kind != kDefaultEngineKind && speed > 10) speed = 0;
+  s.engineActive = s.engine != nullptr && s.engine->start(voice, speed, pitch, kind, "");
+  s.engineKind = kind;
+}
+
 }  // namespace
 
 SpeechState& Speech() {
@@ -249,12 +265,18 @@ void SpeechStart(int level, std::string_view soundFolder) {
     EndProgram(kVoiceStartExitCode);
   }
   SetSpeedLevel(level);
+  StartExternalVoice();
 }
 
 void SpeechEnd() {
   WaitForSilence();
   StopSpeech();
-  if (Speech().voice.close) Speech().voice.close();
+  SpeechState& s = Speech();
+  if (s.engineActive) {
+    s.engineActive = false;
+    s.engine->finish();
+  }
+  if (s.voice.close) s.voice.close();
 }
 
 void SetSpeedLevel(int level) {
@@ -278,7 +300,15 @@ void SetSpeedLevel(int level) {
 
 void Speak(std::string_view text) {
   SpeechCall call("speak", text);
-  SpeakBuiltIn(text);
+  SpeechState& s = Speech();
+  if (!s.engineActive) {
+    SpeakBuiltIn(text);
+    return;
+  }
+  WaitForSilence();
+  if (KeyWaiting()) return;
+  s.engine->speak(text);
+  s.waitBeforeNext = true;
 }
 
 void SpeakLetter(uint8_t character) {
@@ -321,12 +351,15 @@ bool SpeechBusy() {
     StopSpeech();
     return false;
   }
-  return WaveBusy();
+  const SpeechState& s = Speech();
+  return WaveBusy() || (s.engineActive && s.engine->isBusy(false));
 }
 
 void StopSpeech() {
   WaveStop();
-  Speech().stopRequested = true;
+  SpeechState& s = Speech();
+  s.stopRequested = true;
+  if (s.engineActive && (s.engineKind == kPhoneticEngine || s.engine->isBusy(false))) s.engine->stop();
   platform::Message wake;
   wake.kind = platform::MessageKind::User;
   wake.code = kStopSpeechMessage;

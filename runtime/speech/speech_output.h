@@ -6,9 +6,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "runtime/speech/speech_engine.h"
 
 inline constexpr uint32_t kStopSpeechMessage = 1123;
 inline constexpr std::size_t kWaveHeaderSize = 44;
@@ -88,6 +91,11 @@ struct SpeechState {
   std::vector<uint8_t> clickImage;
   std::string voiceDatabase = "DIFONES2";
   BuiltInVoice voice;
+  // The external voices; none: SONIRA.INI cannot ask for one.
+  std::unique_ptr<SpeechEngine> engine;
+  // An external voice started; while false the engine is never called.
+  bool engineActive = false;
+  int32_t engineKind = kDefaultEngineKind;
 };
 
 SpeechState& Speech();

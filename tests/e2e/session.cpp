@@ -24,6 +24,14 @@ std::vector<std::string> ReadLines(const std::string& path) {
   return lines;
 }
 
+std::string Le32(uint32_t value) {
+  std::string bytes(4, '\0');
+  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>(value >> (8 * i));
+  return bytes;
+}
+
+std::string Le16(uint16_t value) { return Le32(value).substr(0, 2); }
+
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path);
   std::ostringstream text;
@@ -124,15 +132,10 @@ SessionResult SessionSandbox::Run(const std::string& keyScript,
 }
 
 std::string SilentWave(int milliseconds) {
-  auto le32 = [](uint32_t value) {
-    std::string bytes(4, '\0');
-    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>(value >> (8 * i));
-    return bytes;
-  };
   std::string data(static_cast<std::size_t>(8 * milliseconds), '\x80');
-  return "RIFF" + le32(static_cast<uint32_t>(36 + data.size())) + "WAVEfmt " + le32(16) +
-         std::string("\x01\x00\x01\x00", 4) + le32(8000) + le32(8000) + std::string("\x01\x00\x08\x00", 4) +
-         "data" + le32(static_cast<uint32_t>(data.size())) + data;
+  return "RIFF" + Le32(static_cast<uint32_t>(36 + data.size())) + "WAVEfmt " + Le32(16) +
+         std::string("\x01\x00\x01\x00", 4) + Le32(8000) + Le32(8000) + std::string("\x01\x00\x08\x00", 4) +
+         "data" + Le32(static_cast<uint32_t>(data.size())) + data;
 }
 
 std::string Row(const SessionResult& result, int row) {
@@ -166,4 +169,18 @@ std::string ReadDataFile(const SessionSandbox& sandbox, const std::string& relat
   failure << "\nsound log:";
   for (const std::string& line : result.soundLog) failure << "\n  " << line;
   return failure;
+}
+
+std::string Tone(const std::vector<int16_t>& samples) {
+  std::string data;
+  for (int16_t sample : samples) data += Le16(static_cast<uint16_t>(sample));
+  return "RIFF" + Le32(static_cast<uint32_t>(36 + data.size())) + "WAVEfmt " + Le32(16) + Le16(1) + Le16(1) +
+         Le32(22050) + Le32(44100) + Le16(2) + Le16(16) + "data" + Le32(static_cast<uint32_t>(data.size())) +
+         data;
+}
+
+std::string DataChunk(const std::string& path) {
+  std::string file = ReadAll(path);
+  std::size_t data = file.find("data");
+  return data == std::string::npos ? "" : file.substr(data + 8);
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -36,6 +37,13 @@ class SessionSandbox {
 
 // A WAV file of silence of an exact length (8000 one-byte samples a second), as a recording.
 std::string SilentWave(int milliseconds);
+
+// A WAV file in the format of the --audio-out file (22050 Hz, 16 bits, mono), so its samples
+// arrive unchanged.
+std::string Tone(const std::vector<int16_t>& samples);
+
+// The samples of a WAV file, from its "data" chunk on.
+std::string DataChunk(const std::string& path);
 
 // The screen row (1-25) of a result, or "" when missing.
 std::string Row(const SessionResult& result, int row);

@@ -5,38 +5,12 @@
 
 #include <cmath>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "session.h"
 
 namespace {
-
-std::string Le32(uint32_t value) {
-  std::string bytes(4, '\0');
-  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>(value >> (8 * i));
-  return bytes;
-}
-
-std::string Le16(uint16_t value) { return Le32(value).substr(0, 2); }
-
-// A WAV file in the format of the --audio-out file, so its samples arrive unchanged.
-std::string Tone(const std::vector<int16_t>& samples) {
-  std::string data;
-  for (int16_t sample : samples) data += Le16(static_cast<uint16_t>(sample));
-  return "RIFF" + Le32(static_cast<uint32_t>(36 + data.size())) + "WAVEfmt " + Le32(16) + Le16(1) + Le16(1) +
-         Le32(22050) + Le32(44100) + Le16(2) + Le16(16) + "data" + Le32(static_cast<uint32_t>(data.size())) +
-         data;
-}
-
-std::string DataChunk(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::size_t data = file.find("data");
-  return data == std::string::npos ? "" : file.substr(data + 8);
-}
 
 // Empty recordings for the greeting and the prompt keep the voice out of the audio.
 void RecordSilentGreetingAndPrompt(SessionSandbox& sandbox) {

@@ -3,9 +3,10 @@
 #include <espeak-ng/espeak_ng.h>
 #include <espeak-ng/speak_lib.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+
+#include "engines/espeak/espeak_library.h"
 
 namespace recordings {
 
@@ -26,6 +27,8 @@ int Collect(short* samples, int count, espeak_EVENT* events) {
 }
 
 void Synthesize(std::string_view text, int wordsPerMinute) {
+  // The program's own espeak-ng voice may have taken the callback meanwhile.
+  espeak_SetSynthCallback(Collect);
   espeak_SetParameter(espeakRATE, wordsPerMinute, 0);
   const std::string terminated(text);
   espeak_Synth(terminated.c_str(), terminated.size() + 1, 0, POS_CHARACTER, 0,
@@ -33,21 +36,10 @@ void Synthesize(std::string_view text, int wordsPerMinute) {
   espeak_Synchronize();
 }
 
-// espeak-ng starts once in a process: started again after it was ended, it hangs.
-int StartEspeak() {
-  static const int rate = [] {
-    const int started = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr,
-                                          espeakINITIALIZE_PHONEME_EVENTS | espeakINITIALIZE_DONT_EXIT);
-    if (started > 0) std::atexit([] { espeak_Terminate(); });
-    return started;
-  }();
-  return rate;
-}
-
 }  // namespace
 
 std::unique_ptr<Voice> Voice::Open(std::string& error) {
-  const int rate = StartEspeak();
+  const int rate = StartEspeakNg();
   if (rate <= 0) {
     const char* dataPath = nullptr;
     espeak_Info(&dataPath);
@@ -60,7 +52,6 @@ std::unique_ptr<Voice> Voice::Open(std::string& error) {
     error = "espeak-ng has no voice named " + std::string(kVoiceName);
     return nullptr;
   }
-  espeak_SetSynthCallback(Collect);
   std::unique_ptr<Voice> voice(new Voice(rate));
   voice->SetPitch(kDefaultPitch, kDefaultPitch);
   return voice;
