@@ -177,7 +177,7 @@ TEST_F(PortugueseRules, DiphthongsAndHiatus) {
       {"caiu", "ka Iw"},
       {"Raul", "rra Uw"},
       {"boa", "bO^ a"},
-      {"poeta", "po^ E^ ta"},
+      {"poeta", "po^ E ta"},
       {"teatro", "te^ A t ru"},
       {"vídeo"_cp, "vI dji u"},
       {"área"_cp, "A ri a"},
@@ -330,6 +330,30 @@ TEST_F(PortugueseRules, SignsArePausesOrWords) {
       {"1º"_cp, "_1 | u"},
       {"20°"_cp, "_2 | _0 | g rAw s"},
       {"€"_cp, "E^w ru s"},
+  });
+}
+
+// Open and closed stressed e and o as Brazilian Portuguese says them, where the spelling does
+// not tell: verb forms and plurals that open the vowel, and endings that mislead the rules.
+TEST_F(PortugueseRules, OpenAndClosedStressedEAndO) {
+  ExpectHeard({
+      {"pele", "pE li"},
+      {"perna", "pE r na"},
+      {"ferro", "fE rru"},
+      {"leva", "lE va"},
+      {"peça"_cp, "pE sa"},
+      {"começa"_cp, "ko^ mE sa"},
+      {"querem", "kE re~y"},
+      {"estrela", "i s t rE^ la"},
+      {"cesta", "sE^ s ta"},
+      {"corda", "kO r da"},
+      {"gosta", "gO s ta"},
+      {"torre", "tO rri"},
+      {"voltas", "vOw ta s"},
+      {"porcos", "pO r ku s"},
+      {"flocos", "f lO ku s"},
+      {"cebola", "se^ bO^ la"},
+      {"selecione", "se^ le^ si O^ ni"},
   });
 }
 
