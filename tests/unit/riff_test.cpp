@@ -81,7 +81,7 @@ TEST(FindWaveData, ReadsTheFormatAndFindsTheDataChunk) {
       {"no channels", WaveFile(0, 11025, 8, samples), std::nullopt},
       {"three channels", WaveFile(3, 11025, 8, samples), std::nullopt},
       {"rate 0", WaveFile(1, 0, 8, samples), std::nullopt},
-      {"rate beyond any device", WaveFile(1, 1 << 30, 8, samples), std::nullopt},
+      {"rate beyond any device", WaveFile(1, 500000, 8, samples), std::nullopt},
       {"0 bits", WaveFile(1, 11025, 0, samples), std::nullopt},
       {"7 bits", WaveFile(1, 11025, 7, samples), std::nullopt},
       {"24 bits", WaveFile(1, 11025, 24, samples), std::nullopt},
