@@ -10,7 +10,8 @@
 #   - changes no file outside its data folder (its system, home, temporary and start-up
 #     folders, the folders around it, the prepared data folder, the repository's data/, the
 #     user's own ~/.config/sonira and ~/.local/share/sonira), and inside it only games saved
-#     beside their puzzles (NAME.JOG beside NAME.pzl) and puzzles, under the games root;
+#     beside their puzzles (NAME.JOG beside NAME.pzl), exports (NAME.ipuz beside NAME.pzl) and
+#     puzzles, under the games root;
 #   - gives a program it starts (F12) nothing but standard input, output and error.
 #
 #   tools/random-key-sessions.sh [--build DIR] [--data DIR] [--budget SECONDS] [--jobs N]
@@ -237,6 +238,7 @@ session() {
     local name=${path##*/} dir=${path%/*}
     if [[ "$path" == session/root/kirvas/cruzadas/* && -f "$folder/$path" && ! -L "$folder/$path" ]]; then
       [[ "${name,,}" == *.jog ]] && has_puzzle "$folder/$dir" "${name%.*}" && continue
+      [[ "${name,,}" == *.ipuz ]] && has_puzzle "$folder/$dir" "${name%.*}" && continue
       [[ "${name,,}" == *.pzl ]] && continue
     fi
     bad="$bad $path"

@@ -280,8 +280,12 @@ class Writer {
     if (!games_.puzzles.empty() && r_.Chance(45)) {
       std::string name = r_.Pick(games_.puzzles);
       if (r_.Chance(15) && !games_.folders.empty()) name = "../" + r_.Pick(games_.folders) + "/" + name;
-      if (r_.Chance(10))
-        name = name.substr(0, static_cast<std::size_t>(r_.Below(static_cast<int>(name.size()) + 1)));
+      if (r_.Chance(10)) {
+        auto cut = static_cast<std::size_t>(r_.Below(static_cast<int>(name.size()) + 1));
+        // Never inside a character: the names are UTF-8.
+        while (cut > 0 && cut < name.size() && (static_cast<uint8_t>(name[cut]) & 0xC0) == 0x80) --cut;
+        name = name.substr(0, cut);
+      }
       return name;
     }
     if (r_.Chance(15)) {
