@@ -75,12 +75,18 @@ snapshot() {
     LC_ALL=C sort
 }
 
-# Whether folder $1 holds a puzzle named $2.pzl, in any case.
+# Whether folder $1 holds the puzzle a file named $2 plus an extension belongs to, in any case.
 has_puzzle() {
-  local file name
+  # A game is saved, and a puzzle exported, under the puzzle's name with its extension
+  # replaced (added when it has none): "mar.pzl", "x.pz" and "sem-extensao" all count.
+  local file name stem
   for file in "$1"/*; do
     name=${file##*/}
-    [ "${name,,}" = "${2,,}.pzl" ] && [ -f "$file" ] && return 0
+    [ -f "$file" ] || continue
+    case "${name,,}" in *.jog | *.ipuz) continue ;; esac
+    stem=$name
+    [[ "$name" == ?*.* ]] && stem=${name%.*}
+    [ "${stem,,}" = "${2,,}" ] && return 0
   done
   return 1
 }
@@ -220,8 +226,9 @@ session() {
       why="${why:+$why; }error output"
     fi
   fi
-  if grep -aq '^speak -[0-9]' "$s/out/sounds.txt" 2> /dev/null; then
-    why="${why:+$why; }a negative number said: $(grep -a -m 1 '^speak -[0-9]' "$s/out/sounds.txt")"
+  # A number said alone, as counts and times are; typed text may well start with a minus.
+  if grep -aqE '^speak -[0-9]+$' "$s/out/sounds.txt" 2> /dev/null; then
+    why="${why:+$why; }a negative number said: $(grep -aE -m 1 '^speak -[0-9]+$' "$s/out/sounds.txt")"
   fi
   if [ -z "$why" ] && [ "$(wc -l < "$s/out/screen.txt" 2>/dev/null)" != 26 ]; then why="no screen dump"; fi
   if [ -f "$s/out/started-fds" ] &&
