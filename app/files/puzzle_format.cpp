@@ -42,7 +42,7 @@ std::optional<ClueLine> ParseClueLine(std::string_view line) {
   if (clue.row < 1 || clue.row > MaxSize) return std::nullopt;
   // A two-digit row puts its blank where a one-digit row's text starts: the longest clue
   // is counted after that blank, so both keep all of their 999 characters.
-  clue.text = std::string(TrimBlanks(line.substr(5, kLongestClue + 1)).substr(0, kLongestClue));
+  clue.text = Clipped(line.substr(5, kLongestClue + 1), kLongestClue);
   return clue;
 }
 
@@ -86,6 +86,10 @@ std::string_view TrimBlanks(std::string_view text) {
   std::size_t first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) return {};
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+std::string Clipped(std::string_view text, std::size_t longest) {
+  return std::string(TrimBlanks(TrimBlanks(text).substr(0, longest)));
 }
 
 std::optional<int> WholeNumber(std::string_view text) {

@@ -29,6 +29,9 @@ class LineReader {
 
 // Without the blanks at both ends.
 std::string_view TrimBlanks(std::string_view text);
+// Trimmed, at most `longest` characters, and no blank left at the end by the cut: what a
+// saved file keeps of the text.
+std::string Clipped(std::string_view text, std::size_t longest);
 // The text, trimmed, when it is nothing but decimal digits that fit an int.
 std::optional<int> WholeNumber(std::string_view text);
 

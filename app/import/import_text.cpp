@@ -119,10 +119,6 @@ char CellLetter(std::string_view text) {
   return UpperCell(trimmed[0]);
 }
 
-std::string Clipped(std::string_view text, std::size_t longest) {
-  return std::string(TrimBlanks(text).substr(0, longest));
-}
-
 std::string DefaultTheme() { return std::string("Diversão"_cp); }
 
 std::string ThemeFromNotes(std::string_view notes) {

@@ -94,8 +94,6 @@ char UpperCell(char c);
 // upper case, "." when there is none, and "?" for a control character or one that marks
 // something else in a grid ("*", "#").
 char CellLetter(std::string_view text);
-// Trims blanks and keeps at most `longest` characters.
-std::string Clipped(std::string_view text, std::size_t longest);
 // "Diversão", the theme of an imported puzzle that names none.
 std::string DefaultTheme();
 // The theme taken from a puzzle's notes: only notes short enough to be a theme.

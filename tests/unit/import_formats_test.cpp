@@ -339,6 +339,14 @@ TEST(ImportXd, HeaderGridRebusAndClues) {
         {"", "VERTICAL C 1"}},
        std::nullopt,
        [](const TPuzzle& p) { EXPECT_EQ(p.Solution.Row(3), "?UA"); }},
+      {"a clue cut on a blank",
+       "longa.xd",
+       "\n\nMAR\nA#I\nLUA\n\n\nA1. " + std::string(998, 'o') + " ceano ~ MAR\nA3. Lua\n\nD1. Ruim\nD2. Ria\n",
+       {},
+       std::nullopt,
+       [](const TPuzzle& p) {
+         EXPECT_EQ(p.Across.At(1, 1), std::string(998, 'o')) << "a saved file keeps no blank at the end";
+       }},
       {"no grid", "vazio.xd", "Title: Nada\n", {}, ImportNotice{"PZIMPFMT", ""}, nullptr},
   });
 }

@@ -112,10 +112,12 @@ TEST(ParsePuzzle, LongLinesAreCut) {
   std::string title(300, 'T');
   std::string clue(1200, 'c');
   PuzzleText puzzle = ParsePuzzle(Lines({title, "A", "B", "C", ""}) + kGrid + "\r\nH A1 " + clue +
-                                  "\r\nV B12 " + std::string(999, 'd') + "\r\n");
+                                  "\r\nV B12 " + std::string(999, 'd') + "\r\nV C1 " + std::string(998, 'e') +
+                                  " efe\r\n");
   EXPECT_EQ(puzzle.Title, std::string(255, 'T'));
   EXPECT_EQ(puzzle.Across.At(1, 1), std::string(999, 'c'));
   EXPECT_EQ(puzzle.Down.At(2, 12), std::string(999, 'd')) << "a two-digit row keeps the whole clue";
+  EXPECT_EQ(puzzle.Down.At(3, 1), std::string(998, 'e')) << "the cut leaves no blank at the end";
 }
 
 struct SavedCase {
