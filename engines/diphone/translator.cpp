@@ -60,8 +60,8 @@ constexpr HighByteGroup kHighByteGroups[] = {
     {"\xF9\xD9", "u`"},
     {"\xFA\xDA", "u'"},
     {"\xFB\xDB", "u^"},
-    {"\xFC\xDC", "u"},
-    {"\x81", "u\""},
+    // ü is the u heard after g or q (agüentar, tranqüilo), as the old spelling wrote it.
+    {"\xFC\xDC\x81", "u\""},
     {"\x8A\x9A", "s"},
     {"\x8E\x9E", "z"},
     {"\x8C\x9C", "oe"},
@@ -361,6 +361,12 @@ enum class StressScan {
 
 bool IsGOrQ(char c) { return c == 'g' || c == 'q'; }
 
+// The u of gu and qu that only tells how the g or q sounds: before e or i, as in "que",
+// "segue", "aquilo". It is no vowel of its own and never takes the stress.
+bool IsSilentU(const Word& word, int k) {
+  return word.At(k) == 'u' && IsGOrQ(word.At(k - 1)) && IsOneOf(word.At(k + 1), "ei");
+}
+
 StressScan NextStressState(StressScan state, const Word& word, int k) {
   char c = word.At(k);
   switch (state) {
@@ -375,22 +381,29 @@ StressScan NextStressState(StressScan state, const Word& word, int k) {
       return IsVowel(c) ? StressScan::kStressThis : state;
     case StressScan::kAfterFinalM:
       if (IsOneOf(c, "ae")) return StressScan::kSeekingStress;
-      if (IsOneOf(c, "iu")) return StressScan::kAfterFinalIOrU;
-      if (c == 'o') return StressScan::kStressThis;
+      // Final -im and -um are stressed vowels of their own, never glides: ruim, jardim, atum.
+      if (IsOneOf(c, "iuo")) return StressScan::kStressThis;
       return state;
     case StressScan::kAfterFinalIOrU:
-      if (IsConsonant(c) || (word.At(k - 1) == 'u' && IsGOrQ(word.At(k - 2)))) return StressScan::kStressNext;
+      // After qu or gu the final i is the stressed vowel: aqui, segui.
+      if (IsConsonant(c) || (c == 'u' && IsGOrQ(word.At(k - 1)))) return StressScan::kStressNext;
       return StressScan::kStressThis;
     case StressScan::kAfterFinalS:
       if (IsOneOf(c, "aeo")) return StressScan::kSeekingStress;
       if (IsOneOf(c, "iu")) return StressScan::kAfterFinalIOrU;
+      // Final -ns ends as -m does: jardins, ruins, homens.
+      if (c == 'n') return StressScan::kAfterFinalM;
       return state;
     case StressScan::kSeekingStress:
       if (IsOneOf(c, "aeo")) return StressScan::kStressThis;
+      if (IsSilentU(word, k)) return state;
       if (IsOneOf(c, "iu")) return StressScan::kAfterIOrU;
       return state;
     case StressScan::kAfterIOrU: {
-      if (IsConsonant(c) || (c == 'u' && IsGOrQ(word.At(k - 1)))) return StressScan::kStressNext;
+      // The u after g or q, heard or not, is no vowel that could carry the stress:
+      // aquilo, tranqüilo.
+      bool heardU = c == '"' && word.At(k - 1) == 'u' && IsGOrQ(word.At(k - 2));
+      if (IsConsonant(c) || (c == 'u' && IsGOrQ(word.At(k - 1))) || heardU) return StressScan::kStressNext;
       char second = word.At(k + 2);
       char third = word.At(k + 3);
       bool closedSyllable = (second == 'n' && third == 'h') || (second == 'r' && third == 'r') ||
@@ -498,9 +511,11 @@ std::string PlaceStress(std::string_view text) {
     if (state == StressScan::kStressThis || state == StressScan::kStressNext) {
       int position = state == StressScan::kStressThis ? k : k + 1;
       if (word.Inside(position)) stressed[position - 1] = Upper(stressed[position - 1]);
-      break;
+      return stressed;
     }
   }
+  // The i or u that begins the word is the stressed vowel before the last: uma, isso, ilha.
+  if (state == StressScan::kAfterIOrU) stressed[0] = Upper(stressed[0]);
   return stressed;
 }
 

@@ -135,11 +135,11 @@ TEST_F(PortugueseRules, NasalVowelsAndNasalDiphthongs) {
       {"campo", "kA~ pu"},
       {"canto", "kA~ tu"},
       {"falam", "fA la~w"},
-      {"bem", "be~y"},
+      {"bem", "bE~y"},
       {"homem", "O^ me~y"},
       {"homens", "O^ me~y s"},
-      {"sim", "si~"},
-      {"um", "u~"},
+      {"sim", "sI~"},
+      {"um", "U~"},
       {"mundo", "mU~ du"},
       {"não"_cp, "nA~w"},
       {"mãe"_cp, "mA~y"},
@@ -209,7 +209,7 @@ TEST_F(PortugueseRules, ConsonantsBeforeConsonantsTakeAnI) {
       {"ritmo", "rrI tchi mu"},
       {"apto", "A pi tu"},
       {"digno", "djI gi nu"},
-      {"objeto", "o^ bi jE^ tu"},
+      {"objeto", "o^ bi jE tu"},
       {"advogado", "a dji vo^ gA du"},
   });
 }
@@ -220,7 +220,7 @@ TEST_F(PortugueseRules, SZAndX) {
       {"nascer", "na sE^ r"},
       {"mesmo", "mE^ z mu"},
       {"mas", "ma s"},
-      {"vez", "ve^ s"},
+      {"vez", "vE^ s"},
       {"exame", "e^ zA^ mi"},
       {"texto", "tE^ s tu"},
       {"explicar", "i s p li kA r"},
@@ -239,7 +239,7 @@ TEST_F(PortugueseRules, StrongAndTappedR) {
       {"Israel", "i z rra Ew"},
       {"caro", "kA ru"},
       {"prato", "p rA tu"},
-      {"mar", "ma r"},
+      {"mar", "mA r"},
   });
 }
 
@@ -354,6 +354,96 @@ TEST_F(PortugueseRules, OpenAndClosedStressedEAndO) {
       {"flocos", "f lO ku s"},
       {"cebola", "se^ bO^ la"},
       {"selecione", "se^ le^ si O^ ni"},
+      {"segue", "sE gi"},
+      {"dose", "dO zi"},
+      {"saiote", "say O tchi"},
+      {"verso", "vE r su"},
+      {"reserva", "rre^ zE r va"},
+      {"serve", "sE r vi"},
+      {"teste", "tE s tchi"},
+      {"respondeste", "rre^ s po~ dE^ s tchi"},
+      {"bebeste", "be^ bE^ s tchi"},
+      {"paradoxo", "pa ra dO ksu"},
+      // Plurals whose o opens.
+      {"nervosos", "ne^ r vO zu s"},
+      {"novos", "nO vu s"},
+      {"mortos", "mO r tu s"},
+      {"postos", "pO s tu s"},
+  });
+}
+
+TEST_F(PortugueseRules, XAsKsSOrShByItsStem) {
+  ExpectHeard({
+      {"fixar", "fi ksA r"},
+      {"flexionar", "f le^ ksi o^ nA r"},
+      {"anexar", "a^ ne^ ksA r"},
+      {"tóxico"_cp, "tO ksi ku"},
+      {"oxigênio"_cp, "o^ ksi jE^ ni u"},
+      {"fluxo", "f lU ksu"},
+      {"maxilar", "ma ksi lA r"},
+      {"máximo"_cp, "mA si mu"},
+      {"aproximar", "a p ro^ si mA r"},
+      {"auxílio"_cp, "aw sI li u"},
+      {"sexta", "sE^ s ta"},
+      {"lixo", "lI xu"},
+      {"luxo", "lU xu"},
+      {"roxo", "rrO^ xu"},
+      {"mexer", "me^ xE^ r"},
+  });
+}
+
+// The u after g and q is heard in the words that used to spell it with a diaeresis, and
+// silent in the others.
+TEST_F(PortugueseRules, TheUOfGuAndQuHeardOrSilent) {
+  ExpectHeard({
+      {"sanguíneo"_cp, "sa~ gwI ni u"},
+      {"linguiça"_cp, "li~ gwI sa"},
+      {"pinguim", "pi~ gwI~"},
+      {"aguentar", "a gwe~ tA r"},
+      {"frequente", "f re^ kwE~ tchi"},
+      {"cinquenta", "si~ kwE~ ta"},
+      {"consequência"_cp, "ko~ se^ kwE~ si a"},
+      {"tranquilo", "t ra~ kwI lu"},
+      {"tranqüilo"_cp, "t ra~ kwI lu"},
+      {"quente", "kE~ tchi"},
+      {"esquentar", "i s ke~ tA r"},
+      {"distinguir", "dji s tchi~ gI r"},
+      {"aquilo", "a kI lu"},
+  });
+}
+
+TEST_F(PortugueseRules, TransBeforeAVowelSoundsZ) {
+  ExpectHeard({
+      {"transação"_cp, "t ra~ za sA~w"},
+      {"intransitivo", "i~ t ra~ zi tchI vu"},
+      {"trânsito"_cp, "t rA~ zi tu"},
+      {"transporte", "t ra~ s pO r tchi"},
+  });
+}
+
+// Every word but the unstressed little ones (articles, prepositions, pronouns) has a
+// stressed vowel, whatever its first letter or its ending.
+TEST_F(PortugueseRules, EveryWordHasItsStressedVowel) {
+  ExpectHeard({
+      {"uma", "U ma"},
+      {"isso", "I su"},
+      {"ilha", "I lha"},
+      {"use", "U zi"},
+      {"aqui", "a kI"},
+      {"parque", "pA r ki"},
+      {"toque", "tO ki"},
+      {"ruim", "rru I~"},
+      {"possuirmos", "po^ su I r mu s"},
+      {"mar", "mA r"},
+      {"sim", "sI~"},
+      {"quem", "kE~y"},
+      {"ser", "sE^ r"},
+      {"luz", "lU s"},
+      {"voz", "vO s"},
+      {"de", "dji"},
+      {"que", "ki"},
+      {"com", "ko~"},
+      {"em", "e~y"},
   });
 }
 

@@ -28,11 +28,16 @@ TEST(TranslatorStress, FollowsThePortugueseStressRules) {
       {"xerox", "xerOx"},   {"homem", "hOmem"},     {"falam", "fAlam"},   {"bombom", "bombOm"},
       {"jardim", "jardIm"}, {"atum", "atUm"},       {"tupi", "tupI"},     {"caju", "cajU"},
       {"lapis", "lapIs"},   {"caiu", "caIu"},       {"pneu", "pnEu"},     {"ui", "Ui"},
-      {"quai", "quaI"},     {"ruai", "ruAi"},       {"saia", "sAia"},     {"fauna", "fAuna"},
+      {"uruguai", "uruguAi"}, {"ruai", "ruAi"},       {"saia", "sAia"},     {"fauna", "fAuna"},
       {"rainha", "raInha"}, {"moinho", "moInho"},   {"cairra", "caIrra"}, {"cairmos", "caIrmos"},
       {"ailha", "Ailha"},   {"seguida", "seguIda"}, {"ai", "Ai"},         {"papu\"el", "papu\"El"},
       {"mar", "mar"},       {"bcl", "bcl"},         {"b", "b"},           {"", ""},
       {"cafe'", "cafe'"},   {"voce^", "voce^"},     {"pape'l", "pape'l"}, {"kAza", "kAza"},
+      // The u of gu and qu is no vowel of its own; final -im, -um, -ins, -uns are stressed;
+      // an i or u that begins the word can be the stressed vowel.
+      {"aqui", "aquI"},     {"segue", "sEgue"},     {"parque", "pArque"}, {"purifiquei", "purifiquEi"},
+      {"extorquiu", "extorquIu"}, {"tranqu\"ilo", "tranqu\"Ilo"}, {"ruim", "ruIm"}, {"ruins", "ruIns"},
+      {"jardins", "jardIns"}, {"homens", "hOmens"}, {"uma", "Uma"}, {"isso", "Isso"},
   };
   for (const Case& c : cases) EXPECT_EQ(PlaceStress(c.input), c.expected) << c.input;
 }
@@ -60,7 +65,7 @@ TEST(TranslatorPrepareText, MapsTheTextToTheTranslatorsAlphabet) {
       {"CAFÉ"_cp, "CAFe'"},
       {"maçã"_cp, "massa~"},
       {"ÇÀ"_cp, "ssa`"},
-      {"Äñü"_cp, "a~nhu"},
+      {"Äñü"_cp, "a~nhu\""},
       {"ôöø"_cp, "o^o`0"},
       {"ŠšŽžŒœŸÿ"_cp, "sszzoeoeii"},
       // Signs said as words: ordinals, degrees, money.
