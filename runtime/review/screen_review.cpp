@@ -396,7 +396,8 @@ class Review {
       if (Speech().engineActive) {
         std::string part;
         for (int c = from; c <= to; ++c) part += static_cast<char>(CharAt(c, row));
-        Speak(part);
+        part.erase(part.find_last_not_of(' ') + 1);
+        if (!part.empty()) Speak(part);
         col_ = to + 1;
       } else {
         while (col_ <= to && !KeyWaiting() && ReadToken(to)) {
@@ -405,7 +406,8 @@ class Review {
       if (KeyWaiting()) break;
       Click();
     }
-    if (c2 >= kLastColumn) col_ = LineEnd(row_);
+    // A reading cut short by a key leaves the review cursor where it stopped.
+    if (c2 >= kLastColumn && !KeyWaiting()) col_ = LineEnd(row_);
     if (restore) {
       col_ = savedCol;
       row_ = savedRow;

@@ -112,4 +112,11 @@ TEST(ScreenReview, FTReadsEveryRowAfterTheFirstFromColumnOne) {
   EXPECT_TRUE(HeardInOrder(result, {"speak Palavras", "speak cruzadas", "click", "speak Tema"}));
 }
 
+TEST(ScreenReview, AKeyTypedDuringAReadingEndsItAndIsHandled) {
+  SessionResult result = InNewPuzzleForm("<C-A-F9> <F6> 0540 ft <+30> <C-k> <Esc>");
+  EXPECT_EQ(result.exitCode, 3) << result.errorOutput;
+  // The reading stops after the word the key cut, the review cursor just past it.
+  EXPECT_TRUE(HeardInOrder(result, {"speak casa", "speak 5", "speak 44", "beep", "beep"}));
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console_fixture.h"
+#include "runtime/speech/speech_engine.h"
 #include "test_keys.h"
 
 namespace {
@@ -373,6 +374,36 @@ TEST_F(ScreenReviewTest, CtrlCCopiesTheWholeScreen) {
   EXPECT_EQ(copied.substr(0, 82), std::string("Nome: casa | Idade: 30") + std::string(58, ' ') + "\r\n");
   EXPECT_EQ(copied.substr(4 * 82 + 39, 13), "segunda parte");
   EXPECT_EQ(copied.substr(24 * 82), std::string(80, ' ') + "\r\n");
+}
+
+// An external voice that takes every text at once.
+class SilentEngine final : public SpeechEngine {
+ public:
+  bool start(int32_t, int32_t, int32_t, int32_t, std::string_view) override { return true; }
+  void speak(std::string_view) override {}
+  bool isBusy(bool) override { return false; }
+  void stop() override {}
+  void finish() override {}
+};
+
+TEST_F(ScreenReviewTest, AnExternalVoiceTakesEachRowAsOneText) {
+  Speech().engine = std::make_unique<SilentEngine>();
+  Speech().engineActive = true;
+  const std::vector<ReviewCase> cases = {
+      {"the whole line", 8, 1, Text("tl"), {"speak Nome: casa | Idade: 30", "click"}, 1, 8},
+      {"from the cursor", 8, 1, Text("fl"), {"speak asa | Idade: 30", "click"}, 1, 8},
+      {"an empty row is only clicked", 1, 8, {Key(KeyName::Down)}, {"click", "click"}, 9, 1},
+      {"rows of the screen",
+       1,
+       1,
+       {Key(KeyName::F6), Ch('2'), Ch('2'), Ch('0'), Ch('1'), Ch('f'), Ch('t')},
+       {"speak Entre linha e coluna", "letter 50", "letter 50", "letter 48", "letter 49", "click",
+        "speak fundo", "click", "click", "click"},
+       25,
+       1},
+  };
+  Run(cases);
+  Speech().engineActive = false;
 }
 
 }  // namespace
