@@ -338,6 +338,13 @@ TEST_F(ScreenReviewTest, SearchFindsTextAfterTheCursor) {
         "letter 109", "click"},
        6,
        1},
+      {"backspace with nothing typed",
+       1,
+       1,
+       {f5, Key(KeyName::Backspace), kEsc},
+       {"speak Qual texto", "beep"},
+       1,
+       1},
       {"esc abandons the search",
        1,
        1,
@@ -357,6 +364,10 @@ TEST_F(ScreenReviewTest, TheSearchTextOutlivesTheReview) {
   int endCol = 0;
   Review(1, 1, Join({{Key(KeyName::F5)}, Text("fim"), {Key(KeyName::Enter)}}), endRow, endCol);
   EXPECT_EQ(Review(1, 1, {CtrlKey(KeyName::F5)}, endRow, endCol), Sounds{"click"});
+  EXPECT_EQ(endRow, 6);
+  // Enter alone searches for it too.
+  EXPECT_EQ(Review(1, 1, {Key(KeyName::F5), Key(KeyName::Enter)}, endRow, endCol),
+            (Sounds{"speak Qual texto", "click"}));
   EXPECT_EQ(endRow, 6);
   ResetScreenReview();
   EXPECT_EQ(Review(1, 1, {CtrlKey(KeyName::F5)}, endRow, endCol), (Sounds{"beep", "beep"}));
