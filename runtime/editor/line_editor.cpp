@@ -8,6 +8,7 @@
 
 #include "runtime/console/text_console.h"
 #include "runtime/editor/open_document.h"
+#include "runtime/review/screen_review.h"
 #include "runtime/speech/sound_log.h"
 #include "runtime/speech/speech_output.h"
 #include "runtime/speech/spoken_numbers.h"
@@ -198,8 +199,9 @@ class Editor {
         SpeakCurrentDate();
         break;
       case 102:
-        // With Alt this is screen review, which this program does not offer yet.
-        if (!HeldModifiers().alt) return kLineEditCtrlF9;
+        // Desktops keep Ctrl+Alt+F1 to F12 for switching consoles, so Ctrl+Shift+F9 reviews too.
+        if (!HeldModifiers().alt && !HeldModifiers().shift) return kLineEditCtrlF9;
+        ScreenReview();
         break;
       case 115:
         WordLeft();

@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "puzzles.h"
 #include "session.h"
 
 namespace {
@@ -124,6 +125,31 @@ TEST_F(TerminalTest, TheSessionLooksRightAndEscapeRestoresTheTerminal) {
   EXPECT_EQ(ExitCode(), "0");
   EXPECT_EQ(ReadFile(dir_ + "/before"), ReadFile(dir_ + "/after"));
   EXPECT_EQ(Pane().find("Opção"), std::string::npos) << "the main screen is back";
+}
+
+TEST_F(TerminalTest, BothKeysOfTheScreenReviewReachTheProgram) {
+  sandbox_.WriteDataFile("kirvas/cruzadas/testes/praia.pzl", kSeaPuzzle);
+  Start();
+  ASSERT_TRUE(PaneShows("Opção: Jogar, Criar, Importar ou Editar?")) << Pane();
+  SendKeys("j");
+  ASSERT_TRUE(PaneShows("Escolha uma pasta de jogos")) << Pane();
+  SendKeys("Enter");
+  ASSERT_TRUE(PaneShows("Use as setas ou informe o nome do jogo")) << Pane();
+  SendKeys("a b");
+  ASSERT_TRUE(SoundLogHas("letter 98"));
+  // The name typed so far stands on row 12; the review starts after it.
+  int reviews = 0;
+  for (const char* key : {"C-S-F9", "C-M-F9"}) {
+    SCOPED_TRACE(key);
+    ++reviews;
+    SendKeys(key);
+    SendKeys("C-k");
+    EXPECT_TRUE(SoundLogHas("speak 12", reviews));
+    EXPECT_TRUE(SoundLogHas("speak 3", reviews));
+    SendKeys("Escape");
+    EXPECT_TRUE(SoundLogHas("beep", 3 * reviews));
+  }
+  EXPECT_NE(Pane().find("\nab\n"), std::string::npos) << Pane();
 }
 
 TEST_F(TerminalTest, AKillEndsWithCode255AndRestoresTheTerminal) {

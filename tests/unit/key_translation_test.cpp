@@ -68,6 +68,8 @@ TEST(KeyTranslation, KeysBecomeTheBytesProgramsRead) {
       {"F1", Plain(KeyName::F1), {0, 59}},
       {"Ctrl+F1", Ctrl(KeyName::F1), {0, 94}},
       {"F9", Plain(KeyName::F9), {0, 67}},
+      {"Ctrl+Alt+F9", KeyEvent{KeyName::F9, 0, true, true, false}, {0, 102}},
+      {"Ctrl+Shift+F9", KeyEvent{KeyName::F9, 0, true, false, true}, {0, 102}},
       {"F10 belongs to the window system", Plain(KeyName::F10), {}},
       {"Ctrl+F10", Ctrl(KeyName::F10), {0, 103}},
       {"F11", Plain(KeyName::F11), {0, 69}},

@@ -71,6 +71,9 @@ TEST(TerminalKeys, DecodesWhatTerminalsSend) {
       {"xterm-256color", "\x1b[1;2P", {Key(KeyName::F1, false, false, true)}},
       {"xterm-256color", "\x1b[1;3P", {Key(KeyName::F1, false, true)}},
       {"xterm-256color", "\x1b[24;7~", {Key(KeyName::F12, true, true)}},
+      // The two keys of the screen review.
+      {"xterm-256color", "\x1b[20;7~", {Key(KeyName::F9, true, true)}},
+      {"xterm-256color", "\x1b[20;6~", {Key(KeyName::F9, true, false, true)}},
       {"screen", "\x1b[15;5~", {Key(KeyName::F5, true)}},
       {"linux", "\x1b[[A\x1b[[E", {Key(KeyName::F1), Key(KeyName::F5)}},
       {"linux", "\x1b[25~", {Key(KeyName::F1, false, false, true)}},
