@@ -198,6 +198,81 @@ std::string TerminalText(std::string_view chars) {
   return Cp1252ToUtf8(safe);
 }
 
+void TerminalPainter::Paint(int col, int row, std::string_view chars, uint8_t textColour,
+                            uint8_t backColour) {
+  if (row < 0 || row >= kRows || col < 0 || col >= kColumns) return;
+  chars = chars.substr(0, static_cast<std::size_t>(kColumns - col));
+  Cell* cell = &wanted_[static_cast<std::size_t>(row * kColumns + col)];
+  for (char c : chars) {
+    cell->character = static_cast<uint8_t>(c);
+    cell->text = textColour & 0x0F;
+    cell->back = backColour & 0x0F;
+    ++cell;
+  }
+}
+
+void TerminalPainter::Flush(std::string& out) {
+  // Unchanged cells this close are written again rather than moved over: it is shorter.
+  constexpr int kLongestRewrite = 4;
+  for (int row = 0; row < kRows; ++row) {
+    for (int col = 0; col < kColumns; ++col) {
+      auto at = static_cast<std::size_t>(row * kColumns + col);
+      if (shown_[at].known && shown_[at] == wanted_[at]) continue;
+      bool rewrite =
+          cursorRow_ == row && cursorCol_ >= 0 && cursorCol_ < col && col - cursorCol_ <= kLongestRewrite;
+      for (int gap = cursorCol_; rewrite && gap < col; ++gap) {
+        const Cell& cell = shown_[static_cast<std::size_t>(row * kColumns + gap)];
+        rewrite = cell.known && cell.text == textColour_ && cell.back == backColour_;
+      }
+      if (rewrite) {
+        std::string gapChars;
+        for (int gap = cursorCol_; gap < col; ++gap)
+          gapChars += static_cast<char>(shown_[static_cast<std::size_t>(row * kColumns + gap)].character);
+        out += TerminalText(gapChars);
+        cursorCol_ = col;
+      }
+      MoveTo(col, row, out);
+      SetColours(wanted_[at].text, wanted_[at].back, out);
+      out += TerminalText(std::string_view(reinterpret_cast<const char*>(&wanted_[at].character), 1));
+      shown_[at] = wanted_[at];
+      shown_[at].known = true;
+      // After the last column the terminal waits to wrap; where it stands is unsure.
+      cursorCol_ = col + 1 < kColumns ? col + 1 : -1;
+    }
+  }
+}
+
+void TerminalPainter::MoveTo(int col, int row, std::string& out) {
+  if (col == cursorCol_ && row == cursorRow_) return;
+  out += "\x1b[" + std::to_string(row + 1) + ';' + std::to_string(col + 1) + 'H';
+  cursorCol_ = col;
+  cursorRow_ = row;
+}
+
+void TerminalPainter::Forget() {
+  for (Cell& cell : shown_) cell.known = false;
+  textColour_ = -1;
+  backColour_ = -1;
+  cursorCol_ = -1;
+  cursorRow_ = -1;
+}
+
+void TerminalPainter::SetColours(int text, int back, std::string& out) {
+  if (text == textColour_ && back == backColour_) return;
+  std::string parameters;
+  // From an unknown state, start from the defaults so no stray attribute survives.
+  if (textColour_ < 0 || backColour_ < 0) parameters = "0";
+  auto add = [&](int colour, int& current, bool background) {
+    if (colour == current) return;
+    if (!parameters.empty()) parameters += ';';
+    parameters += ColourParameters(mode_, static_cast<uint8_t>(colour), background);
+    current = colour;
+  };
+  add(text, textColour_, false);
+  add(back, backColour_, true);
+  out += "\x1b[" + parameters + 'm';
+}
+
 namespace {
 
 constexpr int kColumns = 80;
@@ -259,10 +334,13 @@ struct TerminalModes {
 };
 
 TerminalModes g_modes;
+TerminalOutput g_sent;
 
 void WriteAll(const char* bytes, std::size_t length) {
   while (length > 0) {
     ssize_t written = write(STDOUT_FILENO, bytes, length);
+    ++g_sent.writeCalls;
+    if (written > 0) g_sent.bytes += static_cast<std::size_t>(written);
     if (written >= 0) {
       bytes += written;
       length -= static_cast<std::size_t>(written);
@@ -435,7 +513,6 @@ class TerminalBackend final : public ConsoleBackend {
       return false;
     }
     linuxConsole_ = std::strncmp(term, "linux", 5) == 0;
-    colourMode_ = ColourModeFor(std::getenv("COLORTERM"), term);
     backspaceSendsCtrlH_ = g_modes.saved.c_cc[VERASE] == 0x08;
     if (!OpenInput()) {
       ReleaseInput();
@@ -456,7 +533,7 @@ class TerminalBackend final : public ConsoleBackend {
     quitPosted_ = false;
     markShown_ = false;
     cursorVisible_ = false;
-    ForgetTerminalState();
+    painter_ = TerminalPainter(ColourModeFor(std::getenv("COLORTERM"), term));
     ReadSize();
     if (tooSmall_) {
       out_ += SizeNotice();
@@ -477,31 +554,25 @@ class TerminalBackend final : public ConsoleBackend {
 
   void PaintRun(int screenCol, int screenRow, std::string_view chars, uint8_t textColour,
                 uint8_t backColour) override {
-    if (!open_ || tooSmall_ || screenRow < 0 || screenRow >= kRows || screenCol < 0 ||
-        screenCol >= kColumns || chars.empty()) {
-      return;
-    }
-    chars = chars.substr(0, static_cast<std::size_t>(kColumns - screenCol));
-    if (cursorVisible_) {
-      out_ += kHideCursor;
-      cursorVisible_ = false;
-    }
-    MoveTo(screenCol, screenRow);
-    SetColours(textColour & 0x0F, backColour & 0x0F);
-    out_ += TerminalText(chars);
-    cursorCol_ = screenCol + static_cast<int>(chars.size());
-    // After the last column the terminal waits to wrap; where it stands is unsure.
-    if (cursorCol_ >= kColumns) cursorCol_ = -1;
+    if (open_) painter_.Paint(screenCol, screenRow, chars, textColour, backColour);
   }
 
   void Update() override {
     if (!open_) return;
+    bool painted = false;
+    if (!tooSmall_) {
+      std::size_t before = out_.size();
+      painter_.Flush(out_);
+      painted = out_.size() != before;
+    }
     bool wantCursor = markShown_ && !tooSmall_;
-    if (wantCursor && (markMoved_ || !cursorVisible_)) {
-      MoveTo(markCol_, markRow_);
-      if (!linuxConsole_) out_ += "\x1b[4 q";  // steady underline
-      out_ += kShowCursor;
-      cursorVisible_ = true;
+    if (wantCursor && (markMoved_ || painted || !cursorVisible_)) {
+      painter_.MoveTo(markCol_, markRow_, out_);
+      if (!cursorVisible_) {
+        if (!linuxConsole_) out_ += "\x1b[4 q";  // steady underline
+        out_ += kShowCursor;
+        cursorVisible_ = true;
+      }
     } else if (!wantCursor && cursorVisible_) {
       out_ += kHideCursor;
       cursorVisible_ = false;
@@ -697,47 +768,16 @@ class TerminalBackend final : public ConsoleBackend {
     out_ += "\x1b[0m\x1b[H\x1b[2J";
     out_ += kHideCursor;
     cursorVisible_ = false;
-    ForgetTerminalState();
+    painter_.Forget();
   }
 
   void AddTitle() {
     if (!linuxConsole_) out_ += "\x1b]0;" + title_ + "\a";
   }
 
-  void ForgetTerminalState() {
-    textColour_ = -1;
-    backColour_ = -1;
-    cursorCol_ = -1;
-    cursorRow_ = -1;
-  }
-
-  void MoveTo(int col, int row) {
-    if (col == cursorCol_ && row == cursorRow_) return;
-    out_ += "\x1b[" + std::to_string(row + 1) + ';' + std::to_string(col + 1) + 'H';
-    cursorCol_ = col;
-    cursorRow_ = row;
-  }
-
-  void SetColours(int text, int back) {
-    if (text == textColour_ && back == backColour_) return;
-    std::string parameters;
-    // From an unknown state, start from the defaults so no stray attribute survives.
-    if (textColour_ < 0 || backColour_ < 0) parameters = "0";
-    auto add = [&](int colour, int& current, bool background) {
-      if (colour == current) return;
-      if (!parameters.empty()) parameters += ';';
-      parameters += ColourParameters(colourMode_, static_cast<uint8_t>(colour), background);
-      current = colour;
-    };
-    add(text, textColour_, false);
-    add(back, backColour_, true);
-    out_ += "\x1b[" + parameters + 'm';
-  }
-
   bool open_ = false;
   bool linuxConsole_ = false;
   bool backspaceSendsCtrlH_ = false;
-  ColourMode colourMode_ = ColourMode::Ansi16;
   TermKey* termKey_ = nullptr;
   int epollFd_ = -1;
   int wakeReadFd_ = -1;
@@ -750,10 +790,7 @@ class TerminalBackend final : public ConsoleBackend {
   int terminalRows_ = kRows;
   std::string out_;  // written by Update in one go
   std::string title_;
-  int textColour_ = -1;  // -1: not known
-  int backColour_ = -1;
-  int cursorCol_ = -1;  // where the terminal's cursor stands; -1: not known
-  int cursorRow_ = -1;
+  TerminalPainter painter_;
   bool cursorVisible_ = false;
   bool markShown_ = false;
   bool markMoved_ = false;
@@ -764,5 +801,7 @@ class TerminalBackend final : public ConsoleBackend {
 }  // namespace
 
 std::unique_ptr<ConsoleBackend> MakeTerminalBackend() { return std::make_unique<TerminalBackend>(); }
+
+TerminalOutput TerminalOutputSent() { return g_sent; }
 
 }  // namespace platform

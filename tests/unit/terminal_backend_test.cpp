@@ -224,4 +224,62 @@ TEST(TerminalText, EveryByteIsOnePrintableCharacter) {
   }
 }
 
+// A screen of blanks, white on blue, as the terminal shows it.
+platform::TerminalPainter ShownBlankScreen() {
+  platform::TerminalPainter painter(ColourMode::Ansi16);
+  for (int row = 0; row < platform::TerminalPainter::kRows; ++row)
+    painter.Paint(0, row, std::string(platform::TerminalPainter::kColumns, ' '), 15, 1);
+  std::string out;
+  painter.Flush(out);
+  return painter;
+}
+
+TEST(TerminalPainting, SendsOnlyWhatChangedSinceTheLastFrame) {
+  struct Step {
+    int col, row;
+    std::string chars;
+    uint8_t text, back;
+    std::string expected;
+  };
+  // Each step is painted on what the steps before left on the terminal.
+  const Step steps[] = {
+      {10, 4, " ", 15, 1, ""},
+      {10, 4, "X", 15, 1, "\x1b[5;11HX"},
+      {11, 4, "Y", 15, 1, "Y"},
+      {14, 4, "Z", 15, 1, "  Z"},
+      {40, 4, "W", 15, 1, "\x1b[5;41HW"},
+      {0, 0, "AB", 4, 1, "\x1b[1;1H\x1b[31mAB"},
+      {2, 0, "C", 4, 0, "\x1b[40mC"},
+      {78, 24, "1234", 15, 1, "\x1b[25;79H\x1b[97;44m12"},
+      {0, 24, "\xe9", 15, 1, "\x1b[25;1H\xc3\xa9"},
+      {0, 24, "\xe9", 14, 1, "\x1b[25;1H\x1b[93m\xc3\xa9"},
+  };
+  platform::TerminalPainter painter = ShownBlankScreen();
+  for (const Step& step : steps) {
+    painter.Paint(step.col, step.row, step.chars, step.text, step.back);
+    std::string out;
+    painter.Flush(out);
+    EXPECT_EQ(out, step.expected) << step.col << "," << step.row << " " << testing::PrintToString(step.chars);
+  }
+}
+
+TEST(TerminalPainting, AFrameWithNothingNewSendsNothing) {
+  platform::TerminalPainter painter = ShownBlankScreen();
+  painter.Paint(0, 3, std::string(80, ' '), 15, 1);
+  std::string out;
+  painter.Flush(out);
+  EXPECT_EQ(out, "");
+}
+
+TEST(TerminalPainting, AfterTheTerminalIsLostEveryCellIsPaintedAgain) {
+  platform::TerminalPainter painter = ShownBlankScreen();
+  painter.Forget();
+  std::string out;
+  painter.Flush(out);
+  EXPECT_EQ(out.rfind("\x1b[1;1H\x1b[0;97;44m", 0), 0u) << "colours start from the defaults";
+  std::size_t blanks = 0;
+  for (char c : out) blanks += c == ' ';
+  EXPECT_EQ(blanks, 80u * 25u);
+}
+
 }  // namespace
