@@ -16,6 +16,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "platform/clipboard.h"
 #include "platform/codepage.h"
 #include "platform/console_backend.h"
 #include "platform/terminal_keys.h"
@@ -529,6 +530,9 @@ class TerminalBackend final : public ConsoleBackend {
     tcsetattr(STDIN_FILENO, TCSADRAIN, &g_modes.raw);
     g_modes.active = 1;
     Emit(g_modes.enter);
+    // The Linux console has no clipboard sequence.
+    if (!linuxConsole_)
+      SetTerminalClipboard([](std::string_view sequence) { WriteAll(sequence.data(), sequence.size()); });
     open_ = true;
     quitPosted_ = false;
     markShown_ = false;
@@ -547,6 +551,7 @@ class TerminalBackend final : public ConsoleBackend {
     if (!open_) return;
     open_ = false;
     out_.clear();
+    SetTerminalClipboard(nullptr);
     ReleaseInput();
     RestoreTerminal();
     RemoveSignalHandlers();
