@@ -26,6 +26,8 @@ namespace platform {
 namespace {
 
 std::optional<KeyEvent> CharacterEvent(long codePoint, KeyEvent event, bool backspaceSendsCtrlH) {
+  // No terminal can send Ctrl+Break; Alt+Shift+Q stands for it.
+  if (codePoint == 'Q' && event.alt && !event.ctrl) return KeyEvent{KeyName::Break, 0, true, false, false};
   // 08h comes out of libtermkey as Ctrl+H. Terminals send it for Ctrl+Backspace, and a
   // Windows console gives Ctrl+H the same meaning, so it is Backspace in both cases.
   if (codePoint == 'h' && event.ctrl) {

@@ -22,7 +22,8 @@ inline constexpr int kTermKeyFlags = TERMKEY_FLAG_UTF8 | TERMKEY_FLAG_CONVERTKP 
 
 // A decoded key as the console wants it, or nothing for keys the program does not use.
 // `backspaceSendsCtrlH` is true on terminals whose Backspace key sends 08h instead of 7Fh;
-// elsewhere 08h (Ctrl+H) is Ctrl+Backspace.
+// elsewhere 08h (Ctrl+H) is Ctrl+Backspace. Alt+Shift+Q is Ctrl+Break, which terminals
+// cannot send.
 std::optional<KeyEvent> KeyEventFromTermKey(const TermKeyKey& key, bool backspaceSendsCtrlH);
 
 enum class ColourMode : uint8_t { Ansi16, Xterm256, TrueColour };

@@ -137,6 +137,17 @@ TEST_F(TerminalTest, AKillEndsWithCode255AndRestoresTheTerminal) {
   EXPECT_EQ(Pane().find("Opção"), std::string::npos) << "the main screen is back";
 }
 
+TEST_F(TerminalTest, AltShiftQEndsTheProgramAtOnceAndRestoresTheTerminal) {
+  Start();
+  ASSERT_TRUE(PaneShows("Opção: Jogar, Criar, Importar ou Editar?")) << Pane();
+  SendKeys("Up");
+  ASSERT_TRUE(SoundLogHas("speak J - jogar")) << "in a menu";
+  SendKeys("M-Q");
+  EXPECT_EQ(ExitCode(), "255");
+  EXPECT_EQ(ReadFile(dir_ + "/before"), ReadFile(dir_ + "/after"));
+  EXPECT_EQ(Pane().find("Opção"), std::string::npos) << "the main screen is back";
+}
+
 TEST_F(TerminalTest, TheSoundCardPlaysTheFarewellRecording) {
   // One second of a 16-bit tone at 22050 Hz.
   std::string samples;

@@ -98,6 +98,16 @@ TEST(TerminalKeys, DecodesWhatTerminalsSend) {
        "b",
        {Char('b')}},
       {"xterm-256color", "\x1b", {Key(KeyName::Escape)}},
+      {"xterm-256color",
+       "\x1b"
+       "Q",
+       {Key(KeyName::Break, true)}},
+      {"xterm-256color",
+       "\x1b"
+       "q",
+       {Char('q', false, true)}},
+      {"xterm-256color", "Q", {Char('Q')}},
+      {"xterm-256color", "\x1b\x11", {Char('q', true, true)}},
       {"xterm-256color", "\x1b\x1b[A", {Key(KeyName::Up, false, true)}},
       {"xterm-256color", "\x1b[200~", {}},
       {"xterm-256color", "\x1b[M !!", {}},
