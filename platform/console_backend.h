@@ -44,6 +44,9 @@ class ConsoleBackend : public InputSource {
   void ReadInput(bool /*deadlinePassed*/) override {}
 };
 
+// What a display too small for the screen tells the user (Windows-1252).
+std::string DisplayTooSmallNotice(int columns, int rows);
+
 std::unique_ptr<ConsoleBackend> MakeHeadlessBackend();
 std::unique_ptr<ConsoleBackend> MakeTerminalBackend();
 

@@ -765,10 +765,11 @@ class TerminalBackend final : public ConsoleBackend {
     terminalRows_ = rows;
   }
 
+  // Written on the terminal, and posted to be spoken.
   std::string SizeNotice() const {
-    std::string notice("Aumente o terminal para pelo menos 80 colunas por 25 linhas (agora "_cp);
-    notice += std::to_string(terminalColumns_) + " x " + std::to_string(terminalRows_) + ").";
-    return Cp1252ToUtf8(notice);
+    PostMessage(
+        Message{.kind = MessageKind::DisplayTooSmall, .param1 = terminalColumns_, .param2 = terminalRows_});
+    return Cp1252ToUtf8(DisplayTooSmallNotice(terminalColumns_, terminalRows_));
   }
 
   void ClearScreen() {
@@ -810,5 +811,10 @@ class TerminalBackend final : public ConsoleBackend {
 std::unique_ptr<ConsoleBackend> MakeTerminalBackend() { return std::make_unique<TerminalBackend>(); }
 
 TerminalOutput TerminalOutputSent() { return g_sent; }
+
+std::string DisplayTooSmallNotice(int columns, int rows) {
+  return std::string("Aumente o terminal para pelo menos 80 colunas por 25 linhas (agora "_cp) +
+         std::to_string(columns) + " x " + std::to_string(rows) + ").";
+}
 
 }  // namespace platform

@@ -191,6 +191,8 @@ TEST_F(TerminalTest, ASmallTerminalIsToldToGrow) {
   ASSERT_TRUE(PaneShows("Opção")) << Pane();
   Capture(Tmux("resize-window -x 70 -y 20"));
   EXPECT_TRUE(PaneShows("80")) << Pane();
+  EXPECT_TRUE(
+      SoundLogHas("speak Aumente o terminal para pelo menos 80 colunas por 25 linhas (agora 70 x 20)."));
   Capture(Tmux("resize-window -x 80 -y 25"));
   EXPECT_TRUE(PaneShows("Opção: Jogar, Criar, Importar ou Editar?")) << Pane();
   SendKeys("Escape");
