@@ -27,7 +27,10 @@ namespace {
 
 std::optional<KeyEvent> CharacterEvent(long codePoint, KeyEvent event, bool backspaceSendsCtrlH) {
   // No terminal can send Ctrl+Break; Alt+Shift+Q stands for it.
-  if (codePoint == 'Q' && event.alt && !event.ctrl) return KeyEvent{KeyName::Break, 0, true, false, false};
+  // (Terminals that speak the kitty keyboard protocol send it as Alt+Shift+q.)
+  if ((codePoint == 'Q' || (codePoint == 'q' && event.shift)) && event.alt && !event.ctrl) {
+    return KeyEvent{KeyName::Break, 0, true, false, false};
+  }
   // 08h comes out of libtermkey as Ctrl+H. Terminals send it for Ctrl+Backspace, and a
   // Windows console gives Ctrl+H the same meaning, so it is Backspace in both cases.
   if (codePoint == 'h' && event.ctrl) {
@@ -137,6 +140,21 @@ std::optional<KeyEvent> KeyEventFromTermKey(const TermKeyKey& key, bool backspac
       return std::nullopt;
   }
 }
+
+TerminalAnswer TerminalAnswerFromTermKey(TermKey* termKey, const TermKeyKey& key) {
+  if (key.type != TERMKEY_TYPE_UNKNOWN_CSI) return TerminalAnswer::None;
+  long arguments[16];
+  std::size_t count = std::size(arguments);
+  unsigned long command = 0;
+  if (termkey_interpret_csi(termKey, &key, arguments, &count, &command) != TERMKEY_RES_KEY) {
+    return TerminalAnswer::None;
+  }
+  if (command == (('?' << 8) | 'u')) return TerminalAnswer::KeyboardFlags;
+  if (command == (('?' << 8) | 'c')) return TerminalAnswer::DeviceAttributes;
+  return TerminalAnswer::None;
+}
+
+int EscapeWaitMs(bool remote) { return remote ? 50 : 20; }
 
 ColourMode ColourModeFor(const char* colorTerm, const char* term) {
   if (colorTerm != nullptr &&
@@ -280,7 +298,6 @@ namespace {
 
 constexpr int kColumns = 80;
 constexpr int kRows = 25;
-constexpr int kEscapeWaitMs = 50;
 
 constexpr char kHideCursor[] = "\x1b[?25l";
 constexpr char kShowCursor[] = "\x1b[?25h";
@@ -454,7 +471,14 @@ termios RawModes(termios modes) {
   return modes;
 }
 
-void PrepareSequences(bool linuxConsole) {
+// With the kitty keyboard protocol, Esc comes as a sequence of its own and needs no
+// wait; the alternate screen keeps its own keyboard modes, so they are pushed after
+// entering it and popped before leaving it.
+constexpr std::string_view kAskKeyboard = "\x1b[?u\x1b[c";
+constexpr std::string_view kPushKittyKeys = "\x1b[>1u";
+constexpr std::string_view kPopKittyKeys = "\x1b[<u";
+
+void PrepareSequences(bool linuxConsole, bool kittyKeys) {
   if (linuxConsole) {
     // The Linux console has no alternate screen, title or modifyOtherKeys, and reads
     // some xterm sequences as other commands; it gets only what it understands.
@@ -468,10 +492,18 @@ void PrepareSequences(bool linuxConsole) {
   constexpr std::string_view kPushTitle = "\x1b[22;0t";
   constexpr std::string_view kBack = "\x1b[0m\x1b[>4m\x1b[0 q\x1b[?25h\x1b[?1l\x1b>\x1b[?1049l";
   constexpr std::string_view kPopTitle = "\x1b[23;0t";
-  g_modes.enter.Set(std::string(kPushTitle) + std::string(kScreen));
-  g_modes.resume.Set(kScreen);
-  g_modes.suspend.Set(kBack);
-  g_modes.restore.Set(std::string(kBack) + std::string(kPopTitle));
+  std::string push(kittyKeys ? kPushKittyKeys : "");
+  std::string pop(kittyKeys ? kPopKittyKeys : "");
+  // The handlers read these: no signal may find them half written.
+  sigset_t all;
+  sigset_t previous;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &previous);
+  g_modes.enter.Set(std::string(kPushTitle) + std::string(kScreen) + push);
+  g_modes.resume.Set(std::string(kScreen) + push);
+  g_modes.suspend.Set(pop + std::string(kBack));
+  g_modes.restore.Set(pop + std::string(kBack) + std::string(kPopTitle));
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
 }
 
 void InstallSignalHandlers() {
@@ -521,7 +553,7 @@ class TerminalBackend final : public ConsoleBackend {
       ReleaseInput();
       return false;
     }
-    PrepareSequences(linuxConsole_);
+    PrepareSequences(linuxConsole_, false);
     g_modes.raw = RawModes(g_modes.saved);
     g_modes.quitRequested = 0;
     g_modes.resized = 0;
@@ -532,6 +564,8 @@ class TerminalBackend final : public ConsoleBackend {
     tcsetattr(STDIN_FILENO, TCSADRAIN, &g_modes.raw);
     g_modes.active = 1;
     Emit(g_modes.enter);
+    askingKeyboard_ = !linuxConsole_;
+    if (askingKeyboard_) WriteAll(kAskKeyboard.data(), kAskKeyboard.size());
     // The Linux console has no clipboard sequence.
     if (!linuxConsole_)
       SetTerminalClipboard([](std::string_view sequence) { WriteAll(sequence.data(), sequence.size()); });
@@ -651,7 +685,8 @@ class TerminalBackend final : public ConsoleBackend {
     // signal handlers can undo it.
     termKey_ = termkey_new(STDIN_FILENO, kTermKeyFlags);
     if (termKey_ == nullptr) return false;
-    termkey_set_waittime(termKey_, kEscapeWaitMs);
+    termkey_set_waittime(termKey_, EscapeWaitMs(std::getenv("SSH_CONNECTION") != nullptr ||
+                                                std::getenv("SSH_TTY") != nullptr));
     int pipeFds[2];
     if (pipe2(pipeFds, O_NONBLOCK | O_CLOEXEC) != 0) return false;
     wakeReadFd_ = pipeFds[0];
@@ -720,6 +755,11 @@ class TerminalBackend final : public ConsoleBackend {
     for (;;) {
       TermKeyResult result = force ? termkey_getkey_force(termKey_, &key) : termkey_getkey(termKey_, &key);
       if (result == TERMKEY_RES_KEY) {
+        if (TerminalAnswer answer = TerminalAnswerFromTermKey(termKey_, key);
+            answer != TerminalAnswer::None) {
+          TakeAnswer(answer);
+          continue;
+        }
         if (std::optional<KeyEvent> event = KeyEventFromTermKey(key, backspaceSendsCtrlH_)) {
           PostMessage(Message{.kind = MessageKind::Key, .key = *event});
         }
@@ -734,6 +774,16 @@ class TerminalBackend final : public ConsoleBackend {
       if (result == TERMKEY_RES_EOF) EndOfInput();
       return;
     }
+  }
+
+  // The keyboard flags come before the device attributes only from a terminal that speaks
+  // the kitty keyboard protocol.
+  void TakeAnswer(TerminalAnswer answer) {
+    if (!askingKeyboard_) return;
+    askingKeyboard_ = false;
+    if (answer != TerminalAnswer::KeyboardFlags) return;
+    PrepareSequences(linuxConsole_, true);
+    WriteAll(kPushKittyKeys.data(), kPushKittyKeys.size());
   }
 
   // The terminal is gone: nothing more can be read, so the program must end.
@@ -791,7 +841,8 @@ class TerminalBackend final : public ConsoleBackend {
   int wakeReadFd_ = -1;
   bool inputClosed_ = false;
   bool quitPosted_ = false;
-  bool keyPending_ = false;  // libtermkey holds the start of a key sequence
+  bool askingKeyboard_ = false;  // the terminal has not yet said whether it speaks the kitty protocol
+  bool keyPending_ = false;      // libtermkey holds the start of a key sequence
   std::chrono::steady_clock::time_point pendingSince_;
   bool tooSmall_ = false;
   int terminalColumns_ = kColumns;

@@ -26,6 +26,16 @@ inline constexpr int kTermKeyFlags = TERMKEY_FLAG_UTF8 | TERMKEY_FLAG_CONVERTKP 
 // cannot send.
 std::optional<KeyEvent> KeyEventFromTermKey(const TermKeyKey& key, bool backspaceSendsCtrlH);
 
+// What a decoded sequence is when it is a terminal's answer rather than a key: the
+// keyboard flags of the kitty keyboard protocol (only terminals that speak it send them),
+// or the device attributes every terminal answers with.
+enum class TerminalAnswer : uint8_t { None, KeyboardFlags, DeviceAttributes };
+TerminalAnswer TerminalAnswerFromTermKey(TermKey* termKey, const TermKeyKey& key);
+
+// How long a lone Esc byte waits for the rest of a key sequence, in ms: longer when the
+// keys come over a network (SSH), where a sequence may arrive in pieces.
+int EscapeWaitMs(bool remote);
+
 enum class ColourMode : uint8_t { Ansi16, Xterm256, TrueColour };
 
 // From $COLORTERM and $TERM (either may be null).
