@@ -32,6 +32,7 @@ struct ClipboardState {
   std::string text;
   bool hasText = false;
   bool internalOnly = false;
+  std::function<void(std::string_view)> terminalSend;
 };
 
 ClipboardState& State() {
@@ -254,6 +255,22 @@ bool PasteWithTool(const std::vector<std::string>& command, std::string& utf8Tex
   return true;
 }
 
+std::string Base64(std::string_view bytes) {
+  constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string encoded;
+  encoded.reserve((bytes.size() + 2) / 3 * 4);
+  for (std::size_t at = 0; at < bytes.size(); at += 3) {
+    uint32_t group = static_cast<uint8_t>(bytes[at]) << 16;
+    if (at + 1 < bytes.size()) group |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 1])) << 8;
+    if (at + 2 < bytes.size()) group |= static_cast<uint8_t>(bytes[at + 2]);
+    encoded += kDigits[(group >> 18) & 63];
+    encoded += kDigits[(group >> 12) & 63];
+    encoded += at + 1 < bytes.size() ? kDigits[(group >> 6) & 63] : '=';
+    encoded += at + 2 < bytes.size() ? kDigits[group & 63] : '=';
+  }
+  return encoded;
+}
+
 }  // namespace
 
 bool ClipboardCopy(std::string_view text) {
@@ -263,8 +280,10 @@ bool ClipboardCopy(std::string_view text) {
   if (state.internalOnly) return true;
   std::string utf8Text = Cp1252ToUtf8(text);
   for (const ClipboardTool& tool : CandidateTools()) {
-    if (CopyWithTool(tool.copyCommand, utf8Text)) break;
+    if (CopyWithTool(tool.copyCommand, utf8Text)) return true;
   }
+  // The terminal's clipboard sequence: "c" names the clipboard, the text goes in base64.
+  if (state.terminalSend) state.terminalSend("\x1b]52;c;" + Base64(utf8Text) + "\a");
   return true;
 }
 
@@ -285,6 +304,10 @@ PasteResult ClipboardPaste(std::string& text) {
 }
 
 void UseInternalClipboard(bool internalOnly) { State().internalOnly = internalOnly; }
+
+void SetTerminalClipboard(std::function<void(std::string_view controlSequence)> send) {
+  State().terminalSend = std::move(send);
+}
 
 void ResetClipboard() { State() = ClipboardState{}; }
 

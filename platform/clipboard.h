@@ -1,8 +1,10 @@
 // The clipboard, as plain 8-bit text. The system clipboard is used through the
 // desktop's clipboard tool when one is installed; otherwise, and always in headless
-// runs, the program keeps a clipboard of its own.
+// runs, the program keeps a clipboard of its own, and a copy also reaches the terminal's
+// clipboard when the program runs in one (over SSH too).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -15,6 +17,9 @@ bool ClipboardCopy(std::string_view text);
 PasteResult ClipboardPaste(std::string& text);
 
 void UseInternalClipboard(bool internalOnly);
+// Where a copy goes when no clipboard tool takes it: the control sequence that sets a
+// terminal's clipboard, given to `send` (set by the terminal console while it is open).
+void SetTerminalClipboard(std::function<void(std::string_view controlSequence)> send);
 void ResetClipboard();
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 // only shows it and turns the user's input into posted messages.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -43,7 +44,17 @@ class ConsoleBackend : public InputSource {
   void ReadInput(bool /*deadlinePassed*/) override {}
 };
 
+// What a display too small for the screen tells the user (Windows-1252).
+std::string DisplayTooSmallNotice(int columns, int rows);
+
 std::unique_ptr<ConsoleBackend> MakeHeadlessBackend();
 std::unique_ptr<ConsoleBackend> MakeTerminalBackend();
+
+// What the terminal backend has sent to the terminal so far, for measuring its painting.
+struct TerminalOutput {
+  std::size_t bytes = 0;
+  std::size_t writeCalls = 0;
+};
+TerminalOutput TerminalOutputSent();
 
 }  // namespace platform

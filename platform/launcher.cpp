@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <string_view>
 
 extern char** environ;
 
@@ -36,8 +37,10 @@ bool LaunchProgram(const std::string& program, const std::vector<std::string>& a
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  // The program must not read the keys meant for this one.
+  // The program must not read the keys meant for this one, nor write over its screen.
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   // Nor inherit any file of ours: logs, recordings, the voice's data, libraries' pipes.
   posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
   pid_t pid = 0;
@@ -50,8 +53,21 @@ bool LaunchProgram(const std::string& program, const std::vector<std::string>& a
 
 bool IsProgramFile(const std::string& nativePath) {
   struct stat info {};
-  return stat(nativePath.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-         access(nativePath.c_str(), X_OK) == 0;
+  if (stat(nativePath.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
+      access(nativePath.c_str(), X_OK) != 0) {
+    return false;
+  }
+  // Drives without Unix permissions mark every file executable: only a real program counts.
+  int fd = open(nativePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  char start[4] = {};
+  ssize_t count = read(fd, start, sizeof start);
+  close(fd);
+  std::string_view magic(start, count > 0 ? static_cast<std::size_t>(count) : 0);
+  return magic.starts_with(
+             "\x7f"
+             "ELF") ||
+         magic.starts_with("#!");
 }
 
 }  // namespace platform

@@ -8,10 +8,12 @@
 namespace platform {
 
 // Starts `program` (a native path, or a name looked up in PATH) with the arguments, in
-// the current folder, without waiting for it. False when it cannot be started.
+// the current folder, without waiting for it, its output discarded. False when it cannot
+// be started.
 bool LaunchProgram(const std::string& program, const std::vector<std::string>& arguments);
 
-// Whether the native path names a file this user may run.
+// Whether the native path names a program this user may run: a file with the right to run
+// it that is a compiled program or a script.
 bool IsProgramFile(const std::string& nativePath);
 
 }  // namespace platform

@@ -12,13 +12,14 @@
 namespace platform {
 
 enum class MessageKind : uint8_t {
-  Key,           // a key press for the console
-  Repaint,       // the whole screen must be drawn again
-  Close,         // the user closed the window
-  Quit,          // the program must end at once
-  User,          // a wake-up message; `code` tells which
-  WaveDone,      // the audio device finished a buffer
-  EngineNotice,  // an external voice's service reports on a text it was given
+  Key,              // a key press for the console
+  Repaint,          // the whole screen must be drawn again
+  Close,            // the user closed the window
+  Quit,             // the program must end at once
+  User,             // a wake-up message; `code` tells which
+  WaveDone,         // the audio device finished a buffer
+  EngineNotice,     // an external voice's service reports on a text it was given
+  DisplayTooSmall,  // the display cannot show the screen; `param1` columns and `param2` rows it has
 };
 
 struct Message {

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "platform/clipboard.h"
 #include "platform/codepage.h"
 #include "platform/console_backend.h"
 #include "platform/terminal_keys.h"
@@ -25,6 +26,11 @@ namespace platform {
 namespace {
 
 std::optional<KeyEvent> CharacterEvent(long codePoint, KeyEvent event, bool backspaceSendsCtrlH) {
+  // No terminal can send Ctrl+Break; Alt+Shift+Q stands for it.
+  // (Terminals that speak the kitty keyboard protocol send it as Alt+Shift+q.)
+  if ((codePoint == 'Q' || (codePoint == 'q' && event.shift)) && event.alt && !event.ctrl) {
+    return KeyEvent{KeyName::Break, 0, true, false, false};
+  }
   // 08h comes out of libtermkey as Ctrl+H. Terminals send it for Ctrl+Backspace, and a
   // Windows console gives Ctrl+H the same meaning, so it is Backspace in both cases.
   if (codePoint == 'h' && event.ctrl) {
@@ -135,6 +141,21 @@ std::optional<KeyEvent> KeyEventFromTermKey(const TermKeyKey& key, bool backspac
   }
 }
 
+TerminalAnswer TerminalAnswerFromTermKey(TermKey* termKey, const TermKeyKey& key) {
+  if (key.type != TERMKEY_TYPE_UNKNOWN_CSI) return TerminalAnswer::None;
+  long arguments[16];
+  std::size_t count = std::size(arguments);
+  unsigned long command = 0;
+  if (termkey_interpret_csi(termKey, &key, arguments, &count, &command) != TERMKEY_RES_KEY) {
+    return TerminalAnswer::None;
+  }
+  if (command == (('?' << 8) | 'u')) return TerminalAnswer::KeyboardFlags;
+  if (command == (('?' << 8) | 'c')) return TerminalAnswer::DeviceAttributes;
+  return TerminalAnswer::None;
+}
+
+int EscapeWaitMs(bool remote) { return remote ? 50 : 20; }
+
 ColourMode ColourModeFor(const char* colorTerm, const char* term) {
   if (colorTerm != nullptr &&
       (std::strcmp(colorTerm, "truecolor") == 0 || std::strcmp(colorTerm, "24bit") == 0)) {
@@ -198,11 +219,85 @@ std::string TerminalText(std::string_view chars) {
   return Cp1252ToUtf8(safe);
 }
 
+void TerminalPainter::Paint(int col, int row, std::string_view chars, uint8_t textColour,
+                            uint8_t backColour) {
+  if (row < 0 || row >= kRows || col < 0 || col >= kColumns) return;
+  chars = chars.substr(0, static_cast<std::size_t>(kColumns - col));
+  Cell* cell = &wanted_[static_cast<std::size_t>(row * kColumns + col)];
+  for (char c : chars) {
+    cell->character = static_cast<uint8_t>(c);
+    cell->text = textColour & 0x0F;
+    cell->back = backColour & 0x0F;
+    ++cell;
+  }
+}
+
+void TerminalPainter::Flush(std::string& out) {
+  // Unchanged cells this close are written again rather than moved over: it is shorter.
+  constexpr int kLongestRewrite = 4;
+  for (int row = 0; row < kRows; ++row) {
+    for (int col = 0; col < kColumns; ++col) {
+      auto at = static_cast<std::size_t>(row * kColumns + col);
+      if (shown_[at].known && shown_[at] == wanted_[at]) continue;
+      bool rewrite =
+          cursorRow_ == row && cursorCol_ >= 0 && cursorCol_ < col && col - cursorCol_ <= kLongestRewrite;
+      for (int gap = cursorCol_; rewrite && gap < col; ++gap) {
+        const Cell& cell = shown_[static_cast<std::size_t>(row * kColumns + gap)];
+        rewrite = cell.known && cell.text == textColour_ && cell.back == backColour_;
+      }
+      if (rewrite) {
+        std::string gapChars;
+        for (int gap = cursorCol_; gap < col; ++gap)
+          gapChars += static_cast<char>(shown_[static_cast<std::size_t>(row * kColumns + gap)].character);
+        out += TerminalText(gapChars);
+        cursorCol_ = col;
+      }
+      MoveTo(col, row, out);
+      SetColours(wanted_[at].text, wanted_[at].back, out);
+      out += TerminalText(std::string_view(reinterpret_cast<const char*>(&wanted_[at].character), 1));
+      shown_[at] = wanted_[at];
+      shown_[at].known = true;
+      // After the last column the terminal waits to wrap; where it stands is unsure.
+      cursorCol_ = col + 1 < kColumns ? col + 1 : -1;
+    }
+  }
+}
+
+void TerminalPainter::MoveTo(int col, int row, std::string& out) {
+  if (col == cursorCol_ && row == cursorRow_) return;
+  out += "\x1b[" + std::to_string(row + 1) + ';' + std::to_string(col + 1) + 'H';
+  cursorCol_ = col;
+  cursorRow_ = row;
+}
+
+void TerminalPainter::Forget() {
+  for (Cell& cell : shown_) cell.known = false;
+  textColour_ = -1;
+  backColour_ = -1;
+  cursorCol_ = -1;
+  cursorRow_ = -1;
+}
+
+void TerminalPainter::SetColours(int text, int back, std::string& out) {
+  if (text == textColour_ && back == backColour_) return;
+  std::string parameters;
+  // From an unknown state, start from the defaults so no stray attribute survives.
+  if (textColour_ < 0 || backColour_ < 0) parameters = "0";
+  auto add = [&](int colour, int& current, bool background) {
+    if (colour == current) return;
+    if (!parameters.empty()) parameters += ';';
+    parameters += ColourParameters(mode_, static_cast<uint8_t>(colour), background);
+    current = colour;
+  };
+  add(text, textColour_, false);
+  add(back, backColour_, true);
+  out += "\x1b[" + parameters + 'm';
+}
+
 namespace {
 
 constexpr int kColumns = 80;
 constexpr int kRows = 25;
-constexpr int kEscapeWaitMs = 50;
 
 constexpr char kHideCursor[] = "\x1b[?25l";
 constexpr char kShowCursor[] = "\x1b[?25h";
@@ -259,10 +354,13 @@ struct TerminalModes {
 };
 
 TerminalModes g_modes;
+TerminalOutput g_sent;
 
 void WriteAll(const char* bytes, std::size_t length) {
   while (length > 0) {
     ssize_t written = write(STDOUT_FILENO, bytes, length);
+    ++g_sent.writeCalls;
+    if (written > 0) g_sent.bytes += static_cast<std::size_t>(written);
     if (written >= 0) {
       bytes += written;
       length -= static_cast<std::size_t>(written);
@@ -373,7 +471,14 @@ termios RawModes(termios modes) {
   return modes;
 }
 
-void PrepareSequences(bool linuxConsole) {
+// With the kitty keyboard protocol, Esc comes as a sequence of its own and needs no
+// wait; the alternate screen keeps its own keyboard modes, so they are pushed after
+// entering it and popped before leaving it.
+constexpr std::string_view kAskKeyboard = "\x1b[?u\x1b[c";
+constexpr std::string_view kPushKittyKeys = "\x1b[>1u";
+constexpr std::string_view kPopKittyKeys = "\x1b[<u";
+
+void PrepareSequences(bool linuxConsole, bool kittyKeys) {
   if (linuxConsole) {
     // The Linux console has no alternate screen, title or modifyOtherKeys, and reads
     // some xterm sequences as other commands; it gets only what it understands.
@@ -387,10 +492,18 @@ void PrepareSequences(bool linuxConsole) {
   constexpr std::string_view kPushTitle = "\x1b[22;0t";
   constexpr std::string_view kBack = "\x1b[0m\x1b[>4m\x1b[0 q\x1b[?25h\x1b[?1l\x1b>\x1b[?1049l";
   constexpr std::string_view kPopTitle = "\x1b[23;0t";
-  g_modes.enter.Set(std::string(kPushTitle) + std::string(kScreen));
-  g_modes.resume.Set(kScreen);
-  g_modes.suspend.Set(kBack);
-  g_modes.restore.Set(std::string(kBack) + std::string(kPopTitle));
+  std::string push(kittyKeys ? kPushKittyKeys : "");
+  std::string pop(kittyKeys ? kPopKittyKeys : "");
+  // The handlers read these: no signal may find them half written.
+  sigset_t all;
+  sigset_t previous;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &previous);
+  g_modes.enter.Set(std::string(kPushTitle) + std::string(kScreen) + push);
+  g_modes.resume.Set(std::string(kScreen) + push);
+  g_modes.suspend.Set(pop + std::string(kBack));
+  g_modes.restore.Set(pop + std::string(kBack) + std::string(kPopTitle));
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
 }
 
 void InstallSignalHandlers() {
@@ -435,13 +548,12 @@ class TerminalBackend final : public ConsoleBackend {
       return false;
     }
     linuxConsole_ = std::strncmp(term, "linux", 5) == 0;
-    colourMode_ = ColourModeFor(std::getenv("COLORTERM"), term);
     backspaceSendsCtrlH_ = g_modes.saved.c_cc[VERASE] == 0x08;
     if (!OpenInput()) {
       ReleaseInput();
       return false;
     }
-    PrepareSequences(linuxConsole_);
+    PrepareSequences(linuxConsole_, false);
     g_modes.raw = RawModes(g_modes.saved);
     g_modes.quitRequested = 0;
     g_modes.resized = 0;
@@ -452,11 +564,16 @@ class TerminalBackend final : public ConsoleBackend {
     tcsetattr(STDIN_FILENO, TCSADRAIN, &g_modes.raw);
     g_modes.active = 1;
     Emit(g_modes.enter);
+    askingKeyboard_ = !linuxConsole_;
+    if (askingKeyboard_) WriteAll(kAskKeyboard.data(), kAskKeyboard.size());
+    // The Linux console has no clipboard sequence.
+    if (!linuxConsole_)
+      SetTerminalClipboard([](std::string_view sequence) { WriteAll(sequence.data(), sequence.size()); });
     open_ = true;
     quitPosted_ = false;
     markShown_ = false;
     cursorVisible_ = false;
-    ForgetTerminalState();
+    painter_ = TerminalPainter(ColourModeFor(std::getenv("COLORTERM"), term));
     ReadSize();
     if (tooSmall_) {
       out_ += SizeNotice();
@@ -470,6 +587,7 @@ class TerminalBackend final : public ConsoleBackend {
     if (!open_) return;
     open_ = false;
     out_.clear();
+    SetTerminalClipboard(nullptr);
     ReleaseInput();
     RestoreTerminal();
     RemoveSignalHandlers();
@@ -477,31 +595,25 @@ class TerminalBackend final : public ConsoleBackend {
 
   void PaintRun(int screenCol, int screenRow, std::string_view chars, uint8_t textColour,
                 uint8_t backColour) override {
-    if (!open_ || tooSmall_ || screenRow < 0 || screenRow >= kRows || screenCol < 0 ||
-        screenCol >= kColumns || chars.empty()) {
-      return;
-    }
-    chars = chars.substr(0, static_cast<std::size_t>(kColumns - screenCol));
-    if (cursorVisible_) {
-      out_ += kHideCursor;
-      cursorVisible_ = false;
-    }
-    MoveTo(screenCol, screenRow);
-    SetColours(textColour & 0x0F, backColour & 0x0F);
-    out_ += TerminalText(chars);
-    cursorCol_ = screenCol + static_cast<int>(chars.size());
-    // After the last column the terminal waits to wrap; where it stands is unsure.
-    if (cursorCol_ >= kColumns) cursorCol_ = -1;
+    if (open_) painter_.Paint(screenCol, screenRow, chars, textColour, backColour);
   }
 
   void Update() override {
     if (!open_) return;
+    bool painted = false;
+    if (!tooSmall_) {
+      std::size_t before = out_.size();
+      painter_.Flush(out_);
+      painted = out_.size() != before;
+    }
     bool wantCursor = markShown_ && !tooSmall_;
-    if (wantCursor && (markMoved_ || !cursorVisible_)) {
-      MoveTo(markCol_, markRow_);
-      if (!linuxConsole_) out_ += "\x1b[4 q";  // steady underline
-      out_ += kShowCursor;
-      cursorVisible_ = true;
+    if (wantCursor && (markMoved_ || painted || !cursorVisible_)) {
+      painter_.MoveTo(markCol_, markRow_, out_);
+      if (!cursorVisible_) {
+        if (!linuxConsole_) out_ += "\x1b[4 q";  // steady underline
+        out_ += kShowCursor;
+        cursorVisible_ = true;
+      }
     } else if (!wantCursor && cursorVisible_) {
       out_ += kHideCursor;
       cursorVisible_ = false;
@@ -573,7 +685,8 @@ class TerminalBackend final : public ConsoleBackend {
     // signal handlers can undo it.
     termKey_ = termkey_new(STDIN_FILENO, kTermKeyFlags);
     if (termKey_ == nullptr) return false;
-    termkey_set_waittime(termKey_, kEscapeWaitMs);
+    termkey_set_waittime(termKey_, EscapeWaitMs(std::getenv("SSH_CONNECTION") != nullptr ||
+                                                std::getenv("SSH_TTY") != nullptr));
     int pipeFds[2];
     if (pipe2(pipeFds, O_NONBLOCK | O_CLOEXEC) != 0) return false;
     wakeReadFd_ = pipeFds[0];
@@ -642,6 +755,11 @@ class TerminalBackend final : public ConsoleBackend {
     for (;;) {
       TermKeyResult result = force ? termkey_getkey_force(termKey_, &key) : termkey_getkey(termKey_, &key);
       if (result == TERMKEY_RES_KEY) {
+        if (TerminalAnswer answer = TerminalAnswerFromTermKey(termKey_, key);
+            answer != TerminalAnswer::None) {
+          TakeAnswer(answer);
+          continue;
+        }
         if (std::optional<KeyEvent> event = KeyEventFromTermKey(key, backspaceSendsCtrlH_)) {
           PostMessage(Message{.kind = MessageKind::Key, .key = *event});
         }
@@ -656,6 +774,16 @@ class TerminalBackend final : public ConsoleBackend {
       if (result == TERMKEY_RES_EOF) EndOfInput();
       return;
     }
+  }
+
+  // The keyboard flags come before the device attributes only from a terminal that speaks
+  // the kitty keyboard protocol.
+  void TakeAnswer(TerminalAnswer answer) {
+    if (!askingKeyboard_) return;
+    askingKeyboard_ = false;
+    if (answer != TerminalAnswer::KeyboardFlags) return;
+    PrepareSequences(linuxConsole_, true);
+    WriteAll(kPushKittyKeys.data(), kPushKittyKeys.size());
   }
 
   // The terminal is gone: nothing more can be read, so the program must end.
@@ -687,73 +815,41 @@ class TerminalBackend final : public ConsoleBackend {
     terminalRows_ = rows;
   }
 
+  // Written on the terminal, and posted to be spoken.
   std::string SizeNotice() const {
-    std::string notice("Aumente o terminal para pelo menos 80 colunas por 25 linhas (agora "_cp);
-    notice += std::to_string(terminalColumns_) + " x " + std::to_string(terminalRows_) + ").";
-    return Cp1252ToUtf8(notice);
+    PostMessage(
+        Message{.kind = MessageKind::DisplayTooSmall, .param1 = terminalColumns_, .param2 = terminalRows_});
+    return Cp1252ToUtf8(DisplayTooSmallNotice(terminalColumns_, terminalRows_));
   }
 
   void ClearScreen() {
     out_ += "\x1b[0m\x1b[H\x1b[2J";
     out_ += kHideCursor;
     cursorVisible_ = false;
-    ForgetTerminalState();
+    painter_.Forget();
   }
 
   void AddTitle() {
     if (!linuxConsole_) out_ += "\x1b]0;" + title_ + "\a";
   }
 
-  void ForgetTerminalState() {
-    textColour_ = -1;
-    backColour_ = -1;
-    cursorCol_ = -1;
-    cursorRow_ = -1;
-  }
-
-  void MoveTo(int col, int row) {
-    if (col == cursorCol_ && row == cursorRow_) return;
-    out_ += "\x1b[" + std::to_string(row + 1) + ';' + std::to_string(col + 1) + 'H';
-    cursorCol_ = col;
-    cursorRow_ = row;
-  }
-
-  void SetColours(int text, int back) {
-    if (text == textColour_ && back == backColour_) return;
-    std::string parameters;
-    // From an unknown state, start from the defaults so no stray attribute survives.
-    if (textColour_ < 0 || backColour_ < 0) parameters = "0";
-    auto add = [&](int colour, int& current, bool background) {
-      if (colour == current) return;
-      if (!parameters.empty()) parameters += ';';
-      parameters += ColourParameters(colourMode_, static_cast<uint8_t>(colour), background);
-      current = colour;
-    };
-    add(text, textColour_, false);
-    add(back, backColour_, true);
-    out_ += "\x1b[" + parameters + 'm';
-  }
-
   bool open_ = false;
   bool linuxConsole_ = false;
   bool backspaceSendsCtrlH_ = false;
-  ColourMode colourMode_ = ColourMode::Ansi16;
   TermKey* termKey_ = nullptr;
   int epollFd_ = -1;
   int wakeReadFd_ = -1;
   bool inputClosed_ = false;
   bool quitPosted_ = false;
-  bool keyPending_ = false;  // libtermkey holds the start of a key sequence
+  bool askingKeyboard_ = false;  // the terminal has not yet said whether it speaks the kitty protocol
+  bool keyPending_ = false;      // libtermkey holds the start of a key sequence
   std::chrono::steady_clock::time_point pendingSince_;
   bool tooSmall_ = false;
   int terminalColumns_ = kColumns;
   int terminalRows_ = kRows;
   std::string out_;  // written by Update in one go
   std::string title_;
-  int textColour_ = -1;  // -1: not known
-  int backColour_ = -1;
-  int cursorCol_ = -1;  // where the terminal's cursor stands; -1: not known
-  int cursorRow_ = -1;
+  TerminalPainter painter_;
   bool cursorVisible_ = false;
   bool markShown_ = false;
   bool markMoved_ = false;
@@ -764,5 +860,12 @@ class TerminalBackend final : public ConsoleBackend {
 }  // namespace
 
 std::unique_ptr<ConsoleBackend> MakeTerminalBackend() { return std::make_unique<TerminalBackend>(); }
+
+TerminalOutput TerminalOutputSent() { return g_sent; }
+
+std::string DisplayTooSmallNotice(int columns, int rows) {
+  return std::string("Aumente o terminal para pelo menos 80 colunas por 25 linhas (agora "_cp) +
+         std::to_string(columns) + " x " + std::to_string(rows) + ").";
+}
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ctime>
 #include <iostream>
+#include <utility>
 
 #include "platform/clipboard.h"
 #include "platform/codepage.h"
@@ -388,6 +389,10 @@ void PumpMessages() {
       case platform::MessageKind::EngineNotice:
         if (c.engineNoticeHandler) c.engineNoticeHandler(message);
         break;
+      case platform::MessageKind::DisplayTooSmall:
+        c.displayNotice = platform::DisplayTooSmallNotice(static_cast<int>(message.param1),
+                                                          static_cast<int>(message.param2));
+        break;
       case platform::MessageKind::User:
         break;
     }
@@ -402,6 +407,10 @@ bool KeyWaiting() {
 
 void SetWaveDoneHandler(std::function<void(const platform::Message&)> handler) {
   Console().waveDoneHandler = std::move(handler);
+}
+
+void SetDisplayNoticeSpeaker(std::function<void(std::string_view)> speaker) {
+  Console().displayNoticeSpeaker = std::move(speaker);
 }
 
 void SetEngineNoticeHandler(std::function<void(const platform::Message&)> handler) {
@@ -419,7 +428,11 @@ uint8_t ReadKey() {
   if (!KeyWaiting()) {
     c.waitingForKey = true;
     ShowCursorMark();
-    while (!KeyWaiting()) SleepUntilMessage();
+    while (!KeyWaiting()) {
+      if (!c.displayNotice.empty() && c.displayNoticeSpeaker)
+        c.displayNoticeSpeaker(std::exchange(c.displayNotice, ""));
+      if (!KeyWaiting()) SleepUntilMessage();
+    }
     HideCursorMark();
     c.waitingForKey = false;
   }

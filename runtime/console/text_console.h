@@ -50,6 +50,9 @@ struct ConsoleState {
   std::unique_ptr<platform::ConsoleBackend> backend;
   std::function<void(const platform::Message&)> waveDoneHandler;
   std::function<void(const platform::Message&)> engineNoticeHandler;
+  // What the display asked to be said, spoken once the program waits for a key.
+  std::string displayNotice;
+  std::function<void(std::string_view)> displayNoticeSpeaker;
 };
 
 ConsoleState& Console();
@@ -85,6 +88,7 @@ void SleepUntilMessage();
 void SetWaveDoneHandler(std::function<void(const platform::Message&)> handler);
 // The external voice takes its service's notices.
 void SetEngineNoticeHandler(std::function<void(const platform::Message&)> handler);
+void SetDisplayNoticeSpeaker(std::function<void(std::string_view)> speaker);
 
 uint8_t ScreenChar(int col, int row);
 uint8_t ScreenAttr(int col, int row);

@@ -253,6 +253,10 @@ void SpeechStart(int level, std::string_view soundFolder) {
   }
   SpeechState& s = Speech();
   if (s.clickImage.empty()) s.clickImage = MakeClickImage();
+  SetDisplayNoticeSpeaker([](std::string_view notice) {
+    StopSpeech();
+    Speak(notice);
+  });
   SetSpeedLevel(level);
   // Known before the voice starts, so that a failed start is still heard from recordings.
   s.soundFolder = WithBackslash(std::string(soundFolder));

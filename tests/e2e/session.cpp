@@ -12,6 +12,8 @@
 #include <iterator>
 #include <sstream>
 
+#include "silent_voice.h"
+
 extern char** environ;
 
 namespace {
@@ -48,18 +50,7 @@ SessionSandbox::SessionSandbox() {
   std::filesystem::create_directories(directory_ + "/root/kirvas/cruzadas");
   std::filesystem::create_directories(directory_ + "/system");
   std::filesystem::create_directories(directory_ + "/work");
-  // The built-in voice with the real rules and a database of one silent unit: whatever it is
-  // asked to say is a few noise bursts, and sessions need no generated voice.
-  std::string voice = directory_ + "/root/kirvas/som/difones/";
-  std::filesystem::create_directories(voice);
-  std::filesystem::create_directories(directory_ + "/root/kirvas/som/letras");
-  const char record[15] = {1, 'Z', 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0};
-  std::ofstream(voice + "DIFONES2.IND", std::ios::binary).write(record, sizeof record);
-  std::ofstream(voice + "DIFONES2.DIF", std::ios::binary) << '\x80';
-  for (const char* file : {"regras.rgr", "portug.exc"}) {
-    std::filesystem::copy_file(std::string(QUADRILO_SOURCE_DIR) + "/data/kirvas/som/difones/" + file,
-                               voice + file);
-  }
+  WriteSilentVoice(directory_ + "/root", QUADRILO_SOURCE_DIR);
 }
 
 SessionSandbox::~SessionSandbox() {

@@ -163,6 +163,55 @@ TEST_F(TerminalTest, AKillEndsWithCode255AndRestoresTheTerminal) {
   EXPECT_EQ(Pane().find("Opção"), std::string::npos) << "the main screen is back";
 }
 
+TEST_F(TerminalTest, AltShiftQEndsTheProgramAtOnceAndRestoresTheTerminal) {
+  Start();
+  ASSERT_TRUE(PaneShows("Opção: Jogar, Criar, Importar ou Editar?")) << Pane();
+  SendKeys("Up");
+  ASSERT_TRUE(SoundLogHas("speak J - jogar")) << "in a menu";
+  SendKeys("M-Q");
+  EXPECT_EQ(ExitCode(), "255");
+  EXPECT_EQ(ReadFile(dir_ + "/before"), ReadFile(dir_ + "/after"));
+  EXPECT_EQ(Pane().find("Opção"), std::string::npos) << "the main screen is back";
+}
+
+// A stand-in desktop opener that prints, and notes that it ran; no desktop clipboard.
+constexpr const char* kNoDesktop =
+    "mkdir -p bin\n"
+    "printf '#!/bin/sh\\necho LIXO NA TELA; echo LIXO NO ERRO >&2; echo \"$1\" > \"$0.ran\"\\n' > "
+    "bin/xdg-open\n"
+    "chmod +x bin/xdg-open\n"
+    "export PATH=\"$PWD/bin:$PATH\"\n"
+    "unset DISPLAY WAYLAND_DISPLAY\n";
+
+TEST_F(TerminalTest, ADocumentOpenedWithF12LeavesTheScreenAlone) {
+  Start(kNoDesktop);
+  ASSERT_TRUE(PaneShows("Opção")) << Pane();
+  SendKeys("c");
+  ASSERT_TRUE(SoundLogHas("speak Título")) << Pane();
+  SendKeys("nota.txt F12");
+  for (int attempt = 0; attempt < 100 && !std::filesystem::exists(dir_ + "/bin/xdg-open.ran"); ++attempt)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_NE(ReadFile(dir_ + "/bin/xdg-open.ran").find("nota.txt"), std::string::npos);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(Pane().find("LIXO"), std::string::npos) << Pane();
+  EXPECT_NE(Pane().find("nota.txt"), std::string::npos) << Pane();
+}
+
+TEST_F(TerminalTest, ACopyWithoutDesktopToolsGoesToTheTerminalsClipboard) {
+  Start(kNoDesktop);
+  Capture(Tmux("set -s set-clipboard on"));
+  ASSERT_TRUE(PaneShows("Opção")) << Pane();
+  SendKeys("c");
+  ASSERT_TRUE(SoundLogHas("speak Título")) << Pane();
+  SendKeys("Ação S-Home C-c");
+  std::string buffer;
+  for (int attempt = 0; attempt < 100 && buffer.empty(); ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    buffer = Capture(Tmux("show-buffer"));
+  }
+  EXPECT_EQ(buffer, "Ação");
+}
+
 TEST_F(TerminalTest, TheSoundCardPlaysTheFarewellRecording) {
   // One second of a 16-bit tone at 22050 Hz.
   std::string samples;
@@ -206,6 +255,8 @@ TEST_F(TerminalTest, ASmallTerminalIsToldToGrow) {
   ASSERT_TRUE(PaneShows("Opção")) << Pane();
   Capture(Tmux("resize-window -x 70 -y 20"));
   EXPECT_TRUE(PaneShows("80")) << Pane();
+  EXPECT_TRUE(
+      SoundLogHas("speak Aumente o terminal para pelo menos 80 colunas por 25 linhas (agora 70 x 20)."));
   Capture(Tmux("resize-window -x 80 -y 25"));
   EXPECT_TRUE(PaneShows("Opção: Jogar, Criar, Importar ou Editar?")) << Pane();
   SendKeys("Escape");

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include "scoped_env.h"
 
 namespace {
 
@@ -40,6 +43,41 @@ TEST_F(ClipboardTest, ResetEmptiesTheClipboard) {
   platform::UseInternalClipboard(true);
   std::string text;
   EXPECT_EQ(platform::ClipboardPaste(text), PasteResult::NoText);
+}
+
+// Over SSH, or in a console without a desktop, the terminal's own clipboard takes the copy.
+TEST_F(ClipboardTest, WithoutDesktopToolsTheTerminalClipboardGetsTheCopy) {
+  struct Case {
+    std::string text;  // Windows-1252
+    std::string sequence;
+  };
+  const Case cases[] = {
+      {"a", "\x1b]52;c;YQ==\a"},   {"ab", "\x1b]52;c;YWI=\a"},
+      {"abc", "\x1b]52;c;YWJj\a"}, {"A\xe7\xe3o \x80", "\x1b]52;c;QcOnw6NvIOKCrA==\a"},
+      {"", "\x1b]52;c;\a"},
+  };
+  ScopedEnv noX("DISPLAY", nullptr);
+  ScopedEnv noWayland("WAYLAND_DISPLAY", nullptr);
+  platform::UseInternalClipboard(false);
+  std::vector<std::string> sent;
+  platform::SetTerminalClipboard([&](std::string_view sequence) { sent.emplace_back(sequence); });
+  for (const Case& c : cases) {
+    sent.clear();
+    EXPECT_TRUE(platform::ClipboardCopy(c.text));
+    EXPECT_EQ(sent, std::vector<std::string>{c.sequence}) << testing::PrintToString(c.text);
+    std::string pasted;
+    EXPECT_EQ(platform::ClipboardPaste(pasted), PasteResult::Text);
+    EXPECT_EQ(pasted, c.text) << "the program's own clipboard keeps the copy too";
+  }
+}
+
+TEST_F(ClipboardTest, AHeadlessCopyNeverReachesTheTerminal) {
+  ScopedEnv noX("DISPLAY", nullptr);
+  ScopedEnv noWayland("WAYLAND_DISPLAY", nullptr);
+  bool sent = false;
+  platform::SetTerminalClipboard([&](std::string_view) { sent = true; });
+  EXPECT_TRUE(platform::ClipboardCopy("palavra"));
+  EXPECT_FALSE(sent);
 }
 
 }  // namespace

@@ -1,13 +1,17 @@
 #include "runtime/editor/open_document.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <thread>
 
 #include "console_fixture.h"
+#include "platform/launcher.h"
 #include "platform/paths.h"
+#include "scoped_env.h"
 
 namespace {
 
@@ -63,9 +67,77 @@ TEST_F(OpenDocumentTest, AProgramRunsByItself) {
   EXPECT_EQ(Received(ran), std::vector<std::string>{"ran"});
 }
 
+TEST_F(OpenDocumentTest, AFileMarkedRunnableThatIsNoProgramOpensAsADocument) {
+  std::filesystem::create_directories(directory_ / "bin");
+  WriteScript((directory_ / "bin" / "xdg-open").string(),
+              "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + record_ + ".tmp'; mv '" + record_ +
+                  ".tmp' '" + record_ + "'");
+  ScopedEnv path("PATH", (directory_ / "bin").string() + ":/usr/bin:/bin");
+  std::string document = (directory_ / "carta").string();
+  std::ofstream(document) << "Querida Ana,\n";
+  ::chmod(document.c_str(), 0755);
+  EXPECT_TRUE(OpenDocument(document));
+  EXPECT_EQ(Received(record_), std::vector<std::string>{document});
+}
+
 TEST_F(OpenDocumentTest, AProgramThatCannotStartBeeps) {
   WriteConfig("[SONIRA]\nPROG.HTM=/nonexistent/browser\n");
   EXPECT_FALSE(OpenDocument("www.exemplo.com.br"));
+}
+
+TEST_F(OpenDocumentTest, OnlyRunnableProgramFormatsArePrograms) {
+  struct Case {
+    std::string start;
+    mode_t mode;
+    bool program;
+  };
+  const Case cases[] = {
+      {"#!/bin/sh\necho oi\n", 0755, true},
+      {std::string("\x7f"
+                   "ELF\x02\x01\x01\0",
+                   8),
+       0755, true},
+      {"Querida Ana,\n", 0755, false},
+      {"", 0755, false},
+      {"#", 0755, false},
+      {"#!/bin/sh\n", 0644, false},
+      {std::string("\x7f"
+                   "ELF",
+                   4),
+       0644, false},
+  };
+  std::string path = (directory_ / "arquivo").string();
+  for (const Case& c : cases) {
+    std::filesystem::remove(path);
+    std::ofstream(path, std::ios::binary) << c.start;
+    ::chmod(path.c_str(), c.mode);
+    EXPECT_EQ(platform::IsProgramFile(path), c.program) << testing::PrintToString(c.start) << " " << c.mode;
+  }
+  EXPECT_FALSE(platform::IsProgramFile(directory_.string())) << "a folder";
+}
+
+// What a started program prints must not land on the program's own screen.
+TEST_F(OpenDocumentTest, AStartedProgramsOutputIsDiscarded) {
+  std::string screen = (directory_ / "screen").string();
+  std::string done = (directory_ / "done").string();
+  WriteScript(opener_, "echo na tela; echo erro >&2; echo fim > '" + done + "'");
+  int output = ::open(screen.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(output, 0);
+  std::fflush(stdout);
+  std::fflush(stderr);
+  int savedOut = ::dup(STDOUT_FILENO);
+  int savedErr = ::dup(STDERR_FILENO);
+  ::dup2(output, STDOUT_FILENO);
+  ::dup2(output, STDERR_FILENO);
+  bool opened = OpenDocument("c:\\textos\\leia-me.txt");
+  ::dup2(savedOut, STDOUT_FILENO);
+  ::dup2(savedErr, STDERR_FILENO);
+  ::close(savedOut);
+  ::close(savedErr);
+  ::close(output);
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(Received(done), std::vector<std::string>{"fim"});
+  EXPECT_EQ(std::filesystem::file_size(screen), 0u);
 }
 
 TEST(DocumentName, IsTheWordAtTheCursorWithoutSurroundingMarks) {

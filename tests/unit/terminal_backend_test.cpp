@@ -1,4 +1,8 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <memory>
 #include <optional>
@@ -6,7 +10,10 @@
 #include <vector>
 
 #include "platform/codepage.h"
+#include "platform/console_backend.h"
+#include "platform/message_loop.h"
 #include "platform/terminal_keys.h"
+#include "scoped_env.h"
 
 namespace {
 
@@ -101,7 +108,22 @@ TEST(TerminalKeys, DecodesWhatTerminalsSend) {
        "b",
        {Char('b')}},
       {"xterm-256color", "\x1b", {Key(KeyName::Escape)}},
+      {"xterm-256color",
+       "\x1b"
+       "Q",
+       {Key(KeyName::Break, true)}},
+      {"xterm-256color",
+       "\x1b"
+       "q",
+       {Char('q', false, true)}},
+      {"xterm-256color", "Q", {Char('Q')}},
+      {"xterm-256color", "\x1b\x11", {Char('q', true, true)}},
       {"xterm-256color", "\x1b\x1b[A", {Key(KeyName::Up, false, true)}},
+      // With the kitty keyboard protocol; the terminal's answers are no keys.
+      {"xterm-256color", "\x1b[27u", {Key(KeyName::Escape)}},
+      {"xterm-256color", "\x1b[113;4u", {Key(KeyName::Break, true)}},
+      {"xterm-256color", "\x1b[99;5u", {Char('c', true)}},
+      {"xterm-256color", "\x1b[?1u\x1b[?62;22c", {}},
       {"xterm-256color", "\x1b[200~", {}},
       {"xterm-256color", "\x1b[M !!", {}},
   };
@@ -225,6 +247,171 @@ TEST(TerminalText, EveryByteIsOnePrintableCharacter) {
     char32_t codePoint = platform::Cp1252ToCodePoint(static_cast<uint8_t>(back[0]));
     EXPECT_TRUE(codePoint >= 0x20 && codePoint != 0x7F && (codePoint < 0x80 || codePoint >= 0xA0)) << byte;
   }
+}
+
+// A screen of blanks, white on blue, as the terminal shows it.
+platform::TerminalPainter ShownBlankScreen() {
+  platform::TerminalPainter painter(ColourMode::Ansi16);
+  for (int row = 0; row < platform::TerminalPainter::kRows; ++row)
+    painter.Paint(0, row, std::string(platform::TerminalPainter::kColumns, ' '), 15, 1);
+  std::string out;
+  painter.Flush(out);
+  return painter;
+}
+
+TEST(TerminalPainting, SendsOnlyWhatChangedSinceTheLastFrame) {
+  struct Step {
+    int col, row;
+    std::string chars;
+    uint8_t text, back;
+    std::string expected;
+  };
+  // Each step is painted on what the steps before left on the terminal.
+  const Step steps[] = {
+      {10, 4, " ", 15, 1, ""},
+      {10, 4, "X", 15, 1, "\x1b[5;11HX"},
+      {11, 4, "Y", 15, 1, "Y"},
+      {14, 4, "Z", 15, 1, "  Z"},
+      {40, 4, "W", 15, 1, "\x1b[5;41HW"},
+      {0, 0, "AB", 4, 1, "\x1b[1;1H\x1b[31mAB"},
+      {2, 0, "C", 4, 0, "\x1b[40mC"},
+      {78, 24, "1234", 15, 1, "\x1b[25;79H\x1b[97;44m12"},
+      {0, 24, "\xe9", 15, 1, "\x1b[25;1H\xc3\xa9"},
+      {0, 24, "\xe9", 14, 1, "\x1b[25;1H\x1b[93m\xc3\xa9"},
+  };
+  platform::TerminalPainter painter = ShownBlankScreen();
+  for (const Step& step : steps) {
+    painter.Paint(step.col, step.row, step.chars, step.text, step.back);
+    std::string out;
+    painter.Flush(out);
+    EXPECT_EQ(out, step.expected) << step.col << "," << step.row << " " << testing::PrintToString(step.chars);
+  }
+}
+
+TEST(TerminalPainting, AFrameWithNothingNewSendsNothing) {
+  platform::TerminalPainter painter = ShownBlankScreen();
+  painter.Paint(0, 3, std::string(80, ' '), 15, 1);
+  std::string out;
+  painter.Flush(out);
+  EXPECT_EQ(out, "");
+}
+
+TEST(TerminalPainting, AfterTheTerminalIsLostEveryCellIsPaintedAgain) {
+  platform::TerminalPainter painter = ShownBlankScreen();
+  painter.Forget();
+  std::string out;
+  painter.Flush(out);
+  EXPECT_EQ(out.rfind("\x1b[1;1H\x1b[0;97;44m", 0), 0u) << "colours start from the defaults";
+  std::size_t blanks = 0;
+  for (char c : out) blanks += c == ' ';
+  EXPECT_EQ(blanks, 80u * 25u);
+}
+
+// The backend on a pseudo-terminal whose other side plays the terminal.
+class TerminalSide {
+ public:
+  TerminalSide() {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
+    int slave = open(ptsname(master_), O_RDWR | O_NOCTTY);
+    winsize size = {};
+    size.ws_col = 80;
+    size.ws_row = 25;
+    ioctl(slave, TIOCSWINSZ, &size);
+    std::fflush(stdout);
+    savedIn_ = dup(STDIN_FILENO);
+    savedOut_ = dup(STDOUT_FILENO);
+    dup2(slave, STDIN_FILENO);
+    dup2(slave, STDOUT_FILENO);
+    close(slave);
+  }
+  ~TerminalSide() {
+    dup2(savedIn_, STDIN_FILENO);
+    dup2(savedOut_, STDOUT_FILENO);
+    close(savedIn_);
+    close(savedOut_);
+    close(master_);
+  }
+  TerminalSide(const TerminalSide&) = delete;
+  TerminalSide& operator=(const TerminalSide&) = delete;
+
+  void Type(const std::string& bytes) const {
+    [[maybe_unused]] ssize_t n = write(master_, bytes.data(), bytes.size());
+  }
+
+  // Everything the program sent so far.
+  std::string Received() {
+    char buffer[4096];
+    pollfd readable{master_, POLLIN, 0};
+    while (poll(&readable, 1, 100) > 0) {
+      ssize_t count = read(master_, buffer, sizeof buffer);
+      if (count <= 0) break;
+      received_.append(buffer, static_cast<std::size_t>(count));
+    }
+    return received_;
+  }
+
+ private:
+  int master_ = -1;
+  int savedIn_ = -1;
+  int savedOut_ = -1;
+  std::string received_;
+};
+
+// Lets the backend read what the terminal side typed; returns the keys it posted.
+std::vector<KeyEvent> ReadKeys(platform::ConsoleBackend& backend) {
+  pollfd readable{backend.InputFd(), POLLIN, 0};
+  while (poll(&readable, 1, 200) > 0) backend.ReadInput(false);
+  backend.ReadInput(true);
+  std::vector<KeyEvent> keys;
+  platform::Message message;
+  while (platform::TakeMessage(message)) {
+    if (message.kind == platform::MessageKind::Key) keys.push_back(message.key);
+  }
+  return keys;
+}
+
+TEST(TerminalKeyboard, TheKittyProtocolIsUsedOnlyWhenTheTerminalConfirmsIt) {
+  struct Case {
+    std::string answer;
+    bool kitty;
+  };
+  const Case cases[] = {
+      {"\x1b[?0u\x1b[?62;22c", true},
+      {"\x1b[?62;22c", false},
+  };
+  ScopedEnv term("TERM", "xterm-256color");
+  for (const Case& c : cases) {
+    platform::ResetMessageLoop();
+    std::string sent;
+    std::vector<KeyEvent> keys;
+    {
+      TerminalSide terminal;
+      std::unique_ptr<platform::ConsoleBackend> backend = platform::MakeTerminalBackend();
+      bool opened = backend->Open();
+      std::string asked = terminal.Received();
+      terminal.Type(c.answer);
+      keys = ReadKeys(*backend);
+      terminal.Type(c.kitty ? "\x1b[27u" : "\x1b");
+      std::vector<KeyEvent> escape = ReadKeys(*backend);
+      keys.insert(keys.end(), escape.begin(), escape.end());
+      backend->Close();
+      sent = terminal.Received();
+      ASSERT_TRUE(opened);
+      EXPECT_NE(asked.find("\x1b[?u\x1b[c"), std::string::npos);
+    }
+    SCOPED_TRACE(testing::PrintToString(c.answer));
+    EXPECT_EQ(keys, std::vector<KeyEvent>{Key(KeyName::Escape)}) << "answers are no keys";
+    std::size_t push = sent.find("\x1b[>1u");
+    std::size_t pop = sent.find("\x1b[<u");
+    std::size_t leave = sent.rfind("\x1b[?1049l");
+    EXPECT_EQ(push != std::string::npos, c.kitty);
+    EXPECT_EQ(pop != std::string::npos, c.kitty);
+    if (c.kitty) {
+      EXPECT_TRUE(push < pop && pop < leave) << "popped on the alternate screen, before leaving it";
+    }
+  }
+  platform::ResetMessageLoop();
 }
 
 }  // namespace
