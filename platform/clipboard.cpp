@@ -32,6 +32,8 @@ struct ClipboardState {
   std::string text;
   bool hasText = false;
   bool internalOnly = false;
+  std::function<bool(std::string_view)> windowCopy;
+  std::function<PasteResult(std::string&)> windowPaste;
 };
 
 ClipboardState& State() {
@@ -261,6 +263,10 @@ bool ClipboardCopy(std::string_view text) {
   state.text = std::string(text);
   state.hasText = true;
   if (state.internalOnly) return true;
+  if (state.windowCopy) {
+    state.windowCopy(text);
+    return true;
+  }
   std::string utf8Text = Cp1252ToUtf8(text);
   for (const ClipboardTool& tool : CandidateTools()) {
     if (CopyWithTool(tool.copyCommand, utf8Text)) break;
@@ -270,7 +276,9 @@ bool ClipboardCopy(std::string_view text) {
 
 PasteResult ClipboardPaste(std::string& text) {
   ClipboardState& state = State();
-  if (!state.internalOnly) {
+  if (!state.internalOnly && state.windowPaste) {
+    if (state.windowPaste(text) == PasteResult::Text) return PasteResult::Text;
+  } else if (!state.internalOnly) {
     for (const ClipboardTool& tool : CandidateTools()) {
       std::string utf8Text;
       if (PasteWithTool(tool.pasteCommand, utf8Text)) {
@@ -282,6 +290,12 @@ PasteResult ClipboardPaste(std::string& text) {
   if (!state.hasText) return PasteResult::NoText;
   text = state.text;
   return PasteResult::Text;
+}
+
+void ClipboardThroughWindow(std::function<bool(std::string_view)> copy,
+                            std::function<PasteResult(std::string&)> paste) {
+  State().windowCopy = std::move(copy);
+  State().windowPaste = std::move(paste);
 }
 
 void UseInternalClipboard(bool internalOnly) { State().internalOnly = internalOnly; }

@@ -50,6 +50,7 @@ struct ConsoleState {
   std::unique_ptr<platform::ConsoleBackend> backend;
   std::function<void(const platform::Message&)> waveDoneHandler;
   std::function<void(const platform::Message&)> engineNoticeHandler;
+  std::function<void(uint8_t)> keyObserver;
 };
 
 ConsoleState& Console();
@@ -83,6 +84,8 @@ KeyModifiers HeldModifiers();
 void SleepUntilMessage();
 // The wave output takes the audio device's buffer-done notices.
 void SetWaveDoneHandler(std::function<void(const platform::Message&)> handler);
+// Told every byte the keyboard puts into the key buffer.
+void SetKeyObserver(std::function<void(uint8_t)> observer);
 // The external voice takes its service's notices.
 void SetEngineNoticeHandler(std::function<void(const platform::Message&)> handler);
 

@@ -41,7 +41,6 @@ class RecordingBackend final : public platform::ConsoleBackend {
   void HideCursorMark() override {}
   void SetTitle(std::string_view) override {}
   void Beep() override {}
-  bool HasFocus() const override { return true; }
 
  private:
   std::vector<PaintedRun>* runs_;
