@@ -1,8 +1,9 @@
 // How fast the window console paints: a full-screen redraw (25 rows of 80 characters,
 // new text and colours every frame) and a board redraw (15 rows of 15 two-cell squares in
 // alternating colours, as a puzzle's board is shown), each made visible, in frames per
-// second and microseconds per frame. The window opens on an X server of its own (Xvfb,
-// 1280 x 1024) with the cell size the desktop gives (16 x 39 pixels).
+// second and microseconds per frame, split into painting the image and showing it. The
+// window opens on an X server of its own (Xvfb, 1280 x 1024) with the cell size that
+// desktop gives (16 x 39 pixels). One character typed and echoed is measured too.
 //
 //   build/bench/window_painting [frames]
 #include <fcntl.h>
@@ -57,14 +58,20 @@ std::string StartXvfb(pid_t& pid) {
 
 void Measure(const char* what, platform::ConsoleBackend& window, int frames,
              const std::function<void(platform::ConsoleBackend&, int)>& paint) {
-  const double start = Seconds();
+  double painting = 0;
+  double showing = 0;
   for (int frame = 0; frame < frames; ++frame) {
+    const double start = Seconds();
     paint(window, frame);
+    const double painted = Seconds();
     window.Update();
+    painting += painted - start;
+    showing += Seconds() - painted;
   }
-  const double took = Seconds() - start;
-  std::printf("%-19s %5d frames  %8.1f frames per second  %8.0f us per frame\n", what, frames, frames / took,
-              took / frames * 1e6);
+  const double took = painting + showing;
+  std::printf(
+      "%-19s %5d frames  %7.1f frames per second  %6.0f us per frame (%5.0f painting, %5.0f showing)\n", what,
+      frames, frames / took, took / frames * 1e6, painting / frames * 1e6, showing / frames * 1e6);
 }
 
 void FullScreen(platform::ConsoleBackend& window, int frame) {
@@ -87,6 +94,11 @@ void Board(platform::ConsoleBackend& window, int frame) {
   }
 }
 
+void OneCharacter(platform::ConsoleBackend& window, int frame) {
+  char letter = static_cast<char>('a' + frame % 26);
+  window.PaintRun(frame % 80, 24, std::string_view(&letter, 1), 15, 0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -107,6 +119,7 @@ int main(int argc, char** argv) {
     if (window->Open()) {
       Measure("full-screen redraw", *window, frames, FullScreen);
       Measure("board redraw", *window, frames, Board);
+      Measure("one character", *window, frames, OneCharacter);
       window->Close();
       status = 0;
     } else {

@@ -112,6 +112,9 @@ class WindowBackend final : public ConsoleBackend {
     if (window_ != nullptr) return true;
     settings_ = readSettings_();
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // The window system's own image of the window takes the changed rectangles alone; a
+    // framebuffer through a renderer would send the whole window and wait for its frame.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       Report("no window", SDL_GetError());
       return false;
@@ -129,13 +132,10 @@ class WindowBackend final : public ConsoleBackend {
     if (window_ != nullptr) ClipboardThroughWindow(nullptr, nullptr);
     cells_.clear();
     coverage_.clear();
-    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
-    texture_ = nullptr;
-    renderer_ = nullptr;
     window_ = nullptr;
     display_ = nullptr;
+    displayFd_ = -1;
     if (font_ != nullptr) TTF_CloseFont(font_);
     font_ = nullptr;
     if (ttfStarted_) TTF_Quit();
@@ -163,14 +163,32 @@ class WindowBackend final : public ConsoleBackend {
 
   void Update() override {
     if (window_ == nullptr) return;
-    if (dirty_.w > 0 && dirty_.h > 0) {
-      const uint32_t* first = &image_[static_cast<std::size_t>(dirty_.y * imageWidth_ + dirty_.x)];
-      SDL_UpdateTexture(texture_, &dirty_, first, imageWidth_ * static_cast<int>(sizeof(uint32_t)));
-      dirty_ = {};
-    } else if (markShown_ == markDrawn_ && markCol_ == drawnCol_ && markRow_ == drawnRow_) {
-      return;
+    bool markWanted = markShown_ && focused_;
+    bool markMoved =
+        markWanted != markDrawn_ || (markWanted && (markCol_ != drawnCol_ || markRow_ != drawnRow_));
+    bool dirty = dirty_.w > 0 && dirty_.h > 0;
+    if (!repaintAll_ && !dirty && !markMoved) return;
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr) return;
+    std::vector<SDL_Rect> shown;
+    if (repaintAll_) {
+      SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+      dirty_ = {0, 0, imageWidth_, imageHeight_};
+      dirty = true;
     }
-    Present();
+    if (markDrawn_) shown.push_back(Show(surface, MarkArea(drawnCol_, drawnRow_)));
+    if (dirty) shown.push_back(Show(surface, dirty_));
+    markDrawn_ = markWanted;
+    drawnCol_ = markCol_;
+    drawnRow_ = markRow_;
+    if (markDrawn_) shown.push_back(DrawMark(surface));
+    if (repaintAll_) {
+      SDL_UpdateWindowSurface(window_);
+    } else {
+      SDL_UpdateWindowSurfaceRects(window_, shown.data(), static_cast<int>(shown.size()));
+    }
+    dirty_ = {};
+    repaintAll_ = false;
   }
 
   void ShowCursorMark(int screenCol, int screenRow) override {
@@ -275,17 +293,11 @@ class WindowBackend final : public ConsoleBackend {
     }
     SDL_SetWindowMinimumSize(window_, limits.minWidth, limits.minHeight);
     SDL_SetWindowMaximumSize(window_, limits.maxWidth, limits.maxHeight);
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (renderer_ == nullptr) {
-      Report("no drawing", SDL_GetError());
-      return false;
-    }
     imageWidth_ = kColumns * cell_.width;
     imageHeight_ = kRows * cell_.height;
     image_.assign(static_cast<std::size_t>(imageWidth_) * static_cast<std::size_t>(imageHeight_),
                   Argb(kPalette[0]));
-    if (!MakeTexture()) return false;
+    repaintAll_ = true;
     cells_.assign(256 * 16 * 16, {});
     coverage_.assign(256, {});
     SDL_SysWMinfo info;
@@ -297,18 +309,6 @@ class WindowBackend final : public ConsoleBackend {
     SDL_ShowWindow(window_);
     focused_ = (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0;
     SDL_StartTextInput();
-    return true;
-  }
-
-  bool MakeTexture() {
-    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                 imageWidth_, imageHeight_);
-    if (texture_ == nullptr) {
-      Report("no drawing", SDL_GetError());
-      return false;
-    }
-    dirty_ = {0, 0, imageWidth_, imageHeight_};
     return true;
   }
 
@@ -382,23 +382,41 @@ class WindowBackend final : public ConsoleBackend {
     }
   }
 
-  void Present() {
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_Rect whole{0, 0, imageWidth_, imageHeight_};
-    SDL_RenderCopy(renderer_, texture_, nullptr, &whole);
-    markDrawn_ = markShown_ && focused_;
-    drawnCol_ = markCol_;
-    drawnRow_ = markRow_;
-    if (markDrawn_) {
-      // Just under the character's baseline, inside the cell.
-      int y = std::min(markRow_ * cell_.height + glyphTop_ + ascent_,
-                       (markRow_ + 1) * cell_.height - kCursorMarkHeight);
-      SDL_Rect mark{markCol_ * cell_.width, y, cell_.width, kCursorMarkHeight};
-      SDL_SetRenderDrawColor(renderer_, 255, 255, 255, 255);
-      SDL_RenderFillRect(renderer_, &mark);
-    }
-    SDL_RenderPresent(renderer_);
+  SDL_Rect MarkArea(int col, int row) const {
+    // Just under the character's baseline, inside the cell.
+    int y = std::min(row * cell_.height + glyphTop_ + ascent_, (row + 1) * cell_.height - kCursorMarkHeight);
+    return {col * cell_.width, y, cell_.width, kCursorMarkHeight};
+  }
+
+  // Copies a part of the image to the window's surface; answers the part copied.
+  SDL_Rect Show(SDL_Surface* surface, SDL_Rect area) const {
+    SDL_Rect visible{0, 0, std::min(surface->w, imageWidth_), std::min(surface->h, imageHeight_)};
+    SDL_Rect copied{};
+    if (SDL_IntersectRect(&area, &visible, &copied) == SDL_FALSE) return {};
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    auto* target = static_cast<uint8_t*>(surface->pixels) + copied.y * surface->pitch +
+                   copied.x * surface->format->BytesPerPixel;
+    SDL_ConvertPixels(copied.w, copied.h, SDL_PIXELFORMAT_ARGB8888, &image_[Pixel(copied.x, copied.y)],
+                      imageWidth_ * static_cast<int>(sizeof(uint32_t)), surface->format->format, target,
+                      surface->pitch);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    return copied;
+  }
+
+  // The mark inverts the cell's background, as a text caret does.
+  SDL_Rect DrawMark(SDL_Surface* surface) const {
+    SDL_Rect mark = MarkArea(drawnCol_, drawnRow_);
+    uint32_t back = image_[Pixel(drawnCol_ * cell_.width, drawnRow_ * cell_.height)];
+    uint32_t colour = ~back & 0x00FFFFFFu;
+    SDL_FillRect(surface, &mark,
+                 SDL_MapRGB(surface->format, static_cast<uint8_t>(colour >> 16),
+                            static_cast<uint8_t>(colour >> 8), static_cast<uint8_t>(colour)));
+    return mark;
+  }
+
+  void ShowAll() {
+    repaintAll_ = true;
+    Update();
   }
 
   bool BottomEdgeClearOfScreenEdge() const {
@@ -429,10 +447,6 @@ class WindowBackend final : public ConsoleBackend {
       case SDL_WINDOWEVENT:
         HandleWindowEvent(event.window.event);
         break;
-      case SDL_RENDER_TARGETS_RESET:
-      case SDL_RENDER_DEVICE_RESET:
-        if (MakeTexture()) Update();
-        break;
       case SDL_QUIT:  // a signal asked the program to end
         if (!quitPosted_) PostMessage(Message{.kind = MessageKind::Quit});
         quitPosted_ = true;
@@ -447,13 +461,13 @@ class WindowBackend final : public ConsoleBackend {
       case SDL_WINDOWEVENT_FOCUS_GAINED:
       case SDL_WINDOWEVENT_FOCUS_LOST:
         focused_ = what == SDL_WINDOWEVENT_FOCUS_GAINED;
-        Present();
+        ShowAll();
         break;
       case SDL_WINDOWEVENT_EXPOSED:
       case SDL_WINDOWEVENT_SHOWN:
       case SDL_WINDOWEVENT_RESTORED:
       case SDL_WINDOWEVENT_SIZE_CHANGED:
-        Present();
+        ShowAll();
         break;
       case SDL_WINDOWEVENT_CLOSE:
         if (!closePosted_) PostMessage(Message{.kind = MessageKind::Close});
@@ -473,8 +487,6 @@ class WindowBackend final : public ConsoleBackend {
   int glyphTop_ = 0;  // where the font's line starts in a cell
   int ascent_ = 0;
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
   Display* display_ = nullptr;
   int displayFd_ = -1;
   std::string title_;
@@ -482,6 +494,7 @@ class WindowBackend final : public ConsoleBackend {
   int imageWidth_ = 0;
   int imageHeight_ = 0;
   SDL_Rect dirty_{};  // the part of the image the window has not been given yet
+  bool repaintAll_ = false;
   // Finished cells by character, text colour and background colour; glyph coverage by character.
   std::vector<std::vector<uint32_t>> cells_;
   std::vector<std::vector<uint8_t>> coverage_;
