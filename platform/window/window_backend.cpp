@@ -94,6 +94,7 @@ std::optional<FontFile> FindFont(const std::string& face, int weight) {
   if (!face.empty()) found = MatchFont(Cp1252ToUtf8(face), weight);
   if (!found) found = MatchFont(kFallbackFace, weight);
   if (!found) found = MatchFont("monospace", weight);
+  FcFini();  // the font is found once; its file is all that is kept
   return found;
 }
 
