@@ -277,7 +277,9 @@ bool ClipboardCopy(std::string_view text) {
 PasteResult ClipboardPaste(std::string& text) {
   ClipboardState& state = State();
   if (!state.internalOnly && state.windowPaste) {
-    if (state.windowPaste(text) == PasteResult::Text) return PasteResult::Text;
+    // A clipboard without text is empty; only one the window cannot reach is ours.
+    PasteResult result = state.windowPaste(text);
+    if (result != PasteResult::Unavailable) return result;
   } else if (!state.internalOnly) {
     for (const ClipboardTool& tool : CandidateTools()) {
       std::string utf8Text;
