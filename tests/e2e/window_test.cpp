@@ -38,6 +38,10 @@ constexpr Colour kBlack{0, 0, 0};
 constexpr Colour kBlue{0, 0, 255};
 constexpr Colour kWhite{255, 255, 255};
 
+// The window is the text screen, 80 x 25 cells of the size a 1280 x 1024 desktop gives.
+constexpr int kCellWidth = 1280 * 13 / 1024;
+constexpr int kCellHeight = 1024 * 28 / 734;
+
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path);
   std::ostringstream text;
@@ -89,6 +93,13 @@ int WaitForExit(pid_t pid, bool block) {
   if (waitpid(pid, &status, block ? 0 : WNOHANG) != pid) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
+
+struct Screenshot {
+  int width = 0;
+  int height = 0;
+  std::vector<Colour> pixels;
+  Colour At(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+};
 
 // Starts the program in the sandbox's work folder, its error output in "errors.txt".
 pid_t SpawnProgram(std::vector<std::string> arguments, std::vector<std::string> environment,
@@ -258,13 +269,6 @@ class WindowTest : public ::testing::Test {
     return code;
   }
 
-  struct Screenshot {
-    int width = 0;
-    int height = 0;
-    std::vector<Colour> pixels;
-    Colour At(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
-  };
-
   Screenshot Take(Window window) const {
     Display* display = server_.display();
     XWindowAttributes attributes{};
@@ -283,6 +287,27 @@ class WindowTest : public ::testing::Test {
       }
     }
     XDestroyImage(image);
+    return shot;
+  }
+
+  // A screenshot of the whole window once it shows that a key is awaited: the cursor
+  // mark, a white bar one cell wide and two pixels high, in the cell after the prompt
+  // (column 42 of row 3).
+  Screenshot TakeAwaitingKey(Window window) const {
+    Screenshot shot;
+    auto markPixels = [&] {
+      int white = 0;
+      for (int y = 2 * kCellHeight; y < 3 * kCellHeight; ++y) {
+        for (int x = 41 * kCellWidth; x < 42 * kCellWidth; ++x) white += shot.At(x, y) == kWhite;
+      }
+      return white;
+    };
+    bool shown = Eventually([&] {
+      shot = Take(window);
+      return shot.width == 80 * kCellWidth && shot.height == 25 * kCellHeight &&
+             markPixels() == 2 * kCellWidth;
+    });
+    EXPECT_TRUE(shown) << "the window is " << shot.width << " x " << shot.height;
     return shot;
   }
 
@@ -313,34 +338,12 @@ class WindowTest : public ::testing::Test {
   return ::testing::AssertionSuccess();
 }
 
-TEST_F(WindowTest, TheMainPromptIsShownInItsColoursUnderTheTitle) {
-  Start({"--console=window"});
-  Window window = FindWindow(kTitle);
-  ASSERT_NE(window, 0u) << "no window titled \"" << kTitle << "\"; " << ReadFile(Path("errors.txt"));
-  ASSERT_TRUE(SoundLogHas(kPrompt));
-  Xdotool("windowfocus --sync " + std::to_string(window));
-  Screenshot shot;
-  // The window is the text screen, 80 x 25 cells of the size the desktop gives.
-  const int cellWidth = 1280 * 13 / 1024;
-  const int cellHeight = 1024 * 28 / 734;
-  // A key is awaited: the cursor mark, a white bar one cell wide and two pixels high,
-  // stands in the cell after the prompt (column 42 of row 3).
-  auto markPixels = [&] {
-    int white = 0;
-    for (int y = 2 * cellHeight; y < 3 * cellHeight; ++y) {
-      for (int x = 41 * cellWidth; x < 42 * cellWidth; ++x) white += shot.At(x, y) == kWhite;
-    }
-    return white;
-  };
-  ASSERT_TRUE(Eventually([&] {
-    shot = Take(window);
-    return shot.width == 80 * cellWidth && shot.height == 25 * cellHeight && markPixels() == 2 * cellWidth;
-  })) << shot.width
-      << " x " << shot.height;
+// The first rows of the main prompt: white text on blue from column 1 on, black after.
+void ExpectMainPrompt(const Screenshot& shot) {
   struct Row {
     int row;  // 1-based
     std::string text;
-    int blueCells;  // the text stands on blue from column 1 on, white; the rest is black
+    int blueCells;
   };
   const Row rows[] = {
       {1, "PALAVRAS CRUZADAS - versao 1.0", 30},
@@ -353,14 +356,35 @@ TEST_F(WindowTest, TheMainPromptIsShownInItsColoursUnderTheTitle) {
       Colour back = col < row.blueCells ? kBlue : kBlack;
       if (row.row == 3 && col == 41) continue;  // the cursor mark's cell
       std::vector<Colour> cell;
-      for (int y = 0; y < cellHeight; ++y) {
-        for (int x = 0; x < cellWidth; ++x) {
-          cell.push_back(shot.At(col * cellWidth + x, (row.row - 1) * cellHeight + y));
+      for (int y = 0; y < kCellHeight; ++y) {
+        for (int x = 0; x < kCellWidth; ++x) {
+          cell.push_back(shot.At(col * kCellWidth + x, (row.row - 1) * kCellHeight + y));
         }
       }
       EXPECT_TRUE(CellShows(cell, blank, kWhite, back)) << "row " << row.row << ", column " << col + 1;
     }
   }
+}
+
+TEST_F(WindowTest, TheMainPromptIsShownInItsColoursUnderTheTitle) {
+  Start({"--console=window"});
+  Window window = FindWindow(kTitle);
+  ASSERT_NE(window, 0u) << "no window titled \"" << kTitle << "\"; " << ReadFile(Path("errors.txt"));
+  ASSERT_TRUE(SoundLogHas(kPrompt));
+  Xdotool("windowfocus --sync " + std::to_string(window));
+  ExpectMainPrompt(TakeAwaitingKey(window));
+}
+
+TEST_F(WindowTest, AWindowMadeSmallAndLargeAgainShowsItsWholeScreen) {
+  Start({"--console=window"});
+  Window window = FindWindow(kTitle);
+  ASSERT_NE(window, 0u) << ReadFile(Path("errors.txt"));
+  ASSERT_TRUE(SoundLogHas(kPrompt));
+  Xdotool("windowfocus --sync " + std::to_string(window));
+  TakeAwaitingKey(window);
+  Xdotool("windowsize --sync " + std::to_string(window) + " 300 200");
+  Xdotool("windowsize --sync " + std::to_string(window) + " 1280 975");
+  ExpectMainPrompt(TakeAwaitingKey(window));
 }
 
 TEST_F(WindowTest, TypedKeysReachTheProgramAsKeyBytes) {
