@@ -290,6 +290,16 @@ class WindowTest : public ::testing::Test {
     return shot;
   }
 
+  // Starts the program on the window console, waits for its window and its main prompt,
+  // and gives the window the keyboard focus.
+  void StartAtThePrompt() {
+    Start({"--console=window"});
+    window_ = FindWindow(kTitle);
+    ASSERT_NE(window_, 0u) << "no window titled \"" << kTitle << "\"; " << ReadFile(Path("errors.txt"));
+    ASSERT_TRUE(SoundLogHas(kPrompt));
+    Xdotool("windowfocus --sync " + std::to_string(window_));
+  }
+
   // A screenshot of the whole window once it shows that a key is awaited: the cursor
   // mark, a white bar one cell wide and two pixels high, in the cell after the prompt
   // (column 42 of row 3).
@@ -314,6 +324,7 @@ class WindowTest : public ::testing::Test {
   SessionSandbox sandbox_;
   PrivateXServer server_;
   pid_t program_ = -1;
+  Window window_ = 0;
 };
 
 // What one cell of the screenshot shows: every pixel the background, the text colour or
@@ -367,32 +378,20 @@ void ExpectMainPrompt(const Screenshot& shot) {
 }
 
 TEST_F(WindowTest, TheMainPromptIsShownInItsColoursUnderTheTitle) {
-  Start({"--console=window"});
-  Window window = FindWindow(kTitle);
-  ASSERT_NE(window, 0u) << "no window titled \"" << kTitle << "\"; " << ReadFile(Path("errors.txt"));
-  ASSERT_TRUE(SoundLogHas(kPrompt));
-  Xdotool("windowfocus --sync " + std::to_string(window));
-  ExpectMainPrompt(TakeAwaitingKey(window));
+  ASSERT_NO_FATAL_FAILURE(StartAtThePrompt());
+  ExpectMainPrompt(TakeAwaitingKey(window_));
 }
 
 TEST_F(WindowTest, AWindowMadeSmallAndLargeAgainShowsItsWholeScreen) {
-  Start({"--console=window"});
-  Window window = FindWindow(kTitle);
-  ASSERT_NE(window, 0u) << ReadFile(Path("errors.txt"));
-  ASSERT_TRUE(SoundLogHas(kPrompt));
-  Xdotool("windowfocus --sync " + std::to_string(window));
-  TakeAwaitingKey(window);
-  Xdotool("windowsize --sync " + std::to_string(window) + " 300 200");
-  Xdotool("windowsize --sync " + std::to_string(window) + " 1280 975");
-  ExpectMainPrompt(TakeAwaitingKey(window));
+  ASSERT_NO_FATAL_FAILURE(StartAtThePrompt());
+  TakeAwaitingKey(window_);
+  Xdotool("windowsize --sync " + std::to_string(window_) + " 300 200");
+  Xdotool("windowsize --sync " + std::to_string(window_) + " 1280 975");
+  ExpectMainPrompt(TakeAwaitingKey(window_));
 }
 
 TEST_F(WindowTest, TypedKeysReachTheProgramAsKeyBytes) {
-  Start({"--console=window"});
-  Window window = FindWindow(kTitle);
-  ASSERT_NE(window, 0u) << ReadFile(Path("errors.txt"));
-  ASSERT_TRUE(SoundLogHas(kPrompt));
-  Xdotool("windowfocus --sync " + std::to_string(window));
+  ASSERT_NO_FATAL_FAILURE(StartAtThePrompt());
   // F10 belongs to the window system and Alt+letter produces nothing.
   Xdotool(
       "key --delay 50 Up ctrl+Up ctrl+alt+a ctrl+Return F10 alt+j alt+Left ctrl+Insert shift+Insert "
@@ -403,20 +402,17 @@ TEST_F(WindowTest, TypedKeysReachTheProgramAsKeyBytes) {
 }
 
 TEST_F(WindowTest, ClosingTheWindowEndsTheProgram) {
-  Start({"--console=window"});
-  Window window = FindWindow(kTitle);
-  ASSERT_NE(window, 0u) << ReadFile(Path("errors.txt"));
-  ASSERT_TRUE(SoundLogHas(kPrompt));
+  ASSERT_NO_FATAL_FAILURE(StartAtThePrompt());
   // What a window manager sends when the user closes a window.
   Display* display = server_.display();
   XEvent close{};
   close.xclient.type = ClientMessage;
-  close.xclient.window = window;
+  close.xclient.window = window_;
   close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
   close.xclient.format = 32;
   close.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
   close.xclient.data.l[1] = CurrentTime;
-  XSendEvent(display, window, False, NoEventMask, &close);
+  XSendEvent(display, window_, False, NoEventMask, &close);
   XFlush(display);
   EXPECT_EQ(ExitCode(), 0) << ReadFile(Path("errors.txt"));
 }
