@@ -171,22 +171,24 @@ class WindowBackend final : public ConsoleBackend {
     if (!repaintAll_ && !dirty && !markMoved) return;
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (surface == nullptr) return;
-    std::vector<SDL_Rect> shown;
+    // The old mark's place, the changed part and the new mark: no allocation per update.
+    std::array<SDL_Rect, 3> shown{};
+    int count = 0;
     if (repaintAll_) {
       SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
       dirty_ = {0, 0, imageWidth_, imageHeight_};
       dirty = true;
     }
-    if (markDrawn_) shown.push_back(Show(surface, MarkArea(drawnCol_, drawnRow_)));
-    if (dirty) shown.push_back(Show(surface, dirty_));
+    if (markDrawn_) shown[count++] = Show(surface, MarkArea(drawnCol_, drawnRow_));
+    if (dirty) shown[count++] = Show(surface, dirty_);
     markDrawn_ = markWanted;
     drawnCol_ = markCol_;
     drawnRow_ = markRow_;
-    if (markDrawn_) shown.push_back(DrawMark(surface));
+    if (markDrawn_) shown[count++] = DrawMark(surface);
     if (repaintAll_) {
       SDL_UpdateWindowSurface(window_);
     } else {
-      SDL_UpdateWindowSurfaceRects(window_, shown.data(), static_cast<int>(shown.size()));
+      SDL_UpdateWindowSurfaceRects(window_, shown.data(), count);
     }
     dirty_ = {};
     repaintAll_ = false;
