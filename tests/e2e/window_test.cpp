@@ -300,10 +300,10 @@ class WindowTest : public ::testing::Test {
     Xdotool("windowfocus --sync " + std::to_string(window_));
   }
 
-  // A screenshot of the whole window once it shows that a key is awaited: the cursor
-  // mark, a white bar one cell wide and two pixels high, in the cell after the prompt
-  // (column 42 of row 3).
-  Screenshot TakeAwaitingKey(Window window) const {
+  // A screenshot of the whole window once the cursor mark of the main prompt, a white bar
+  // one cell wide and two pixels high in the cell after the prompt (column 42 of row 3),
+  // is shown or gone as asked.
+  Screenshot TakeWithMark(bool markShown) const {
     Screenshot shot;
     auto markPixels = [&] {
       int white = 0;
@@ -313,11 +313,12 @@ class WindowTest : public ::testing::Test {
       return white;
     };
     bool shown = Eventually([&] {
-      shot = Take(window);
+      shot = Take(window_);
       return shot.width == 80 * kCellWidth && shot.height == 25 * kCellHeight &&
-             markPixels() == 2 * kCellWidth;
+             markPixels() == (markShown ? 2 * kCellWidth : 0);
     });
-    EXPECT_TRUE(shown) << "the window is " << shot.width << " x " << shot.height;
+    EXPECT_TRUE(shown) << "the window is " << shot.width << " x " << shot.height << ", the mark "
+                       << (markShown ? "missing" : "still shown");
     return shot;
   }
 
@@ -379,15 +380,29 @@ void ExpectMainPrompt(const Screenshot& shot) {
 
 TEST_F(WindowTest, TheMainPromptIsShownInItsColoursUnderTheTitle) {
   ASSERT_NO_FATAL_FAILURE(StartAtThePrompt());
-  ExpectMainPrompt(TakeAwaitingKey(window_));
+  ExpectMainPrompt(TakeWithMark(true));
 }
 
 TEST_F(WindowTest, AWindowMadeSmallAndLargeAgainShowsItsWholeScreen) {
   ASSERT_NO_FATAL_FAILURE(StartAtThePrompt());
-  TakeAwaitingKey(window_);
+  TakeWithMark(true);
   Xdotool("windowsize --sync " + std::to_string(window_) + " 300 200");
   Xdotool("windowsize --sync " + std::to_string(window_) + " 1280 975");
-  ExpectMainPrompt(TakeAwaitingKey(window_));
+  ExpectMainPrompt(TakeWithMark(true));
+}
+
+TEST_F(WindowTest, TheCursorMarkIsShownOnlyWhileTheWindowHasTheFocus) {
+  ASSERT_NO_FATAL_FAILURE(StartAtThePrompt());
+  TakeWithMark(true);
+  Display* display = server_.display();
+  Window other = XCreateSimpleWindow(display, DefaultRootWindow(display), 1200, 1000, 10, 10, 0, 0, 0);
+  XMapWindow(display, other);
+  XSync(display, False);
+  Xdotool("windowfocus --sync " + std::to_string(other));
+  TakeWithMark(false);
+  Xdotool("windowfocus --sync " + std::to_string(window_));
+  TakeWithMark(true);
+  XDestroyWindow(display, other);
 }
 
 TEST_F(WindowTest, TypedKeysReachTheProgramAsKeyBytes) {
