@@ -33,6 +33,8 @@ struct ClipboardState {
   bool hasText = false;
   bool internalOnly = false;
   std::function<void(std::string_view)> terminalSend;
+  std::function<bool(std::string_view)> windowCopy;
+  std::function<PasteResult(std::string&)> windowPaste;
 };
 
 ClipboardState& State() {
@@ -278,6 +280,10 @@ bool ClipboardCopy(std::string_view text) {
   state.text = std::string(text);
   state.hasText = true;
   if (state.internalOnly) return true;
+  if (state.windowCopy) {
+    state.windowCopy(text);
+    return true;
+  }
   std::string utf8Text = Cp1252ToUtf8(text);
   for (const ClipboardTool& tool : CandidateTools()) {
     if (CopyWithTool(tool.copyCommand, utf8Text)) return true;
@@ -289,7 +295,11 @@ bool ClipboardCopy(std::string_view text) {
 
 PasteResult ClipboardPaste(std::string& text) {
   ClipboardState& state = State();
-  if (!state.internalOnly) {
+  if (!state.internalOnly && state.windowPaste) {
+    // A clipboard without text is empty; only one the window cannot reach is ours.
+    PasteResult result = state.windowPaste(text);
+    if (result != PasteResult::Unavailable) return result;
+  } else if (!state.internalOnly) {
     for (const ClipboardTool& tool : CandidateTools()) {
       std::string utf8Text;
       if (PasteWithTool(tool.pasteCommand, utf8Text)) {
@@ -301,6 +311,12 @@ PasteResult ClipboardPaste(std::string& text) {
   if (!state.hasText) return PasteResult::NoText;
   text = state.text;
   return PasteResult::Text;
+}
+
+void ClipboardThroughWindow(std::function<bool(std::string_view)> copy,
+                            std::function<PasteResult(std::string&)> paste) {
+  State().windowCopy = std::move(copy);
+  State().windowPaste = std::move(paste);
 }
 
 void UseInternalClipboard(bool internalOnly) { State().internalOnly = internalOnly; }

@@ -23,6 +23,8 @@ inline constexpr Rgb kPalette[16] = {{0, 0, 0},       {0, 0, 255},     {0, 255, 
                                      {128, 128, 128}, {128, 128, 255}, {128, 255, 128}, {128, 255, 255},
                                      {255, 128, 128}, {255, 128, 255}, {255, 255, 0},   {255, 255, 255}};
 
+// The cursor mark is shown only while the display has the keyboard focus; the display
+// keeps track of the focus itself.
 class ConsoleBackend : public InputSource {
  public:
   // Makes the display ready; false when it cannot be shown at all.
@@ -37,7 +39,12 @@ class ConsoleBackend : public InputSource {
   virtual void HideCursorMark() = 0;
   virtual void SetTitle(std::string_view title) = 0;  // Windows-1252
   virtual void Beep() = 0;
-  virtual bool HasFocus() const = 0;
+  // The window's screen cells (inclusive) were scrolled up by one row in the console; a
+  // display that can move its image shows that without a repaint and answers true.
+  virtual bool MoveWindowImageUp(int /*left*/, int /*top*/, int /*right*/, int /*bottom*/,
+                                 uint8_t /*backColour*/) {
+    return false;
+  }
 
   int InputFd() const override { return -1; }
   int InputDeadlineMs() const override { return -1; }

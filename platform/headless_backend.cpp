@@ -16,7 +16,6 @@ class HeadlessBackend final : public ConsoleBackend {
   void HideCursorMark() override {}
   void SetTitle(std::string_view) override {}
   void Beep() override {}
-  bool HasFocus() const override { return true; }
 };
 
 }  // namespace

@@ -649,8 +649,6 @@ class TerminalBackend final : public ConsoleBackend {
     if (open_) WriteAll("\a", 1);
   }
 
-  bool HasFocus() const override { return true; }
-
   int InputFd() const override { return open_ ? epollFd_ : -1; }
 
   int InputDeadlineMs() const override {

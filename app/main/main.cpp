@@ -1,4 +1,5 @@
 // Quadrilo, a talking crossword program.
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -19,10 +20,12 @@
 #include "platform/key_script.h"
 #include "platform/message_loop.h"
 #include "platform/paths.h"
+#include "platform/window/window_backend.h"
 #include "runtime/config/config.h"
 #include "runtime/console/console_streams.h"
 #include "runtime/console/scripted_session.h"
 #include "runtime/console/text_console.h"
+#include "runtime/console/window_settings.h"
 #include "runtime/speech/sound_log.h"
 #include "runtime/speech/speech_output.h"
 #include "runtime/wave/wave_output.h"
@@ -59,7 +62,13 @@ int main(int argc, char** argv) {
   if (!options.exportPuzzle.empty())
     return ExportIpuzFile(options.exportPuzzle, options.exportIpuz, std::cerr);
 
-  bool headless = options.console == ConsoleKind::Headless;
+  ConsoleKind console = options.console;
+  if (console == ConsoleKind::Automatic) {
+    console = platform::WindowDisplayAvailable() ? ConsoleKind::Window : ConsoleKind::Terminal;
+  } else if (console == ConsoleKind::Window && !platform::WindowDisplayAvailable()) {
+    return Fail("--console=window needs a desktop display (DISPLAY or WAYLAND_DISPLAY) that can be opened");
+  }
+  bool headless = console == ConsoleKind::Headless;
   if (!options.keysFile.empty() || headless) {
     platform::KeyScript script;
     if (!options.keysFile.empty()) {
@@ -81,8 +90,18 @@ int main(int argc, char** argv) {
     SetConsoleBackend(platform::MakeHeadlessBackend());
     SetAudioDevice(platform::MakeCaptureAudioDevice());
   } else {
-    SetConsoleBackend(platform::MakeTerminalBackend());
+    SetConsoleBackend(console == ConsoleKind::Window ? platform::MakeWindowBackend(ReadWindowSettings)
+                                                     : platform::MakeTerminalBackend());
     SetAudioDevice(platform::MakeSdlAudioDevice());
+  }
+  if (!options.keyLogFile.empty()) {
+    FILE* keyLog = std::fopen(options.keyLogFile.c_str(), "w");
+    if (keyLog == nullptr) return Fail("cannot write " + options.keyLogFile);
+    // Flushed at once, so that whoever types can read the log while the program runs.
+    SetKeyObserver([keyLog](uint8_t byte) {
+      std::fprintf(keyLog, "%d\n", byte);
+      std::fflush(keyLog);
+    });
   }
   if (!options.audioOutFile.empty() && !platform::RecordAudioTo(options.audioOutFile)) {
     return Fail("cannot write " + options.audioOutFile);

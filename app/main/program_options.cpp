@@ -5,8 +5,11 @@
 
 const char* const kUsage =
     "Usage: quadrilo [options]\n"
-    "  --console=terminal|headless  where the screen is shown (default: terminal)\n"
+    "  --console=window|terminal|headless\n"
+    "                               where the screen is shown (default: a window when\n"
+    "                               a desktop display can be opened, else the terminal)\n"
     "  --keys FILE                  take the keys from a key script\n"
+    "  --key-log FILE               write every key byte the keyboard gives to FILE\n"
     "  --dump-screen FILE           write the title and the screen to FILE at the end\n"
     "  --dump-colours FILE          write the screen's colours to FILE at the end\n"
     "  --sound-log FILE             write one line for every sound to FILE\n"
@@ -69,7 +72,9 @@ ParsedOptions ParseProgramOptions(const std::vector<std::string>& arguments) {
     } else if (arguments[at] == "--version") {
       options.showVersion = true;
     } else if (TakeValue(arguments, at, "--console", console, parsed.error)) {
-      if (console == "terminal") {
+      if (console == "window") {
+        options.console = ConsoleKind::Window;
+      } else if (console == "terminal") {
         options.console = ConsoleKind::Terminal;
       } else if (console == "headless") {
         options.console = ConsoleKind::Headless;
@@ -80,6 +85,7 @@ ParsedOptions ParseProgramOptions(const std::vector<std::string>& arguments) {
       options.diskSpace = ParseByteCount(diskSpace);
       if (!options.diskSpace && parsed.error.empty()) parsed.error = "--disk-space takes a number of bytes";
     } else if (!TakeValue(arguments, at, "--keys", options.keysFile, parsed.error) &&
+               !TakeValue(arguments, at, "--key-log", options.keyLogFile, parsed.error) &&
                !TakeValue(arguments, at, "--dump-screen", options.screenDumpFile, parsed.error) &&
                !TakeValue(arguments, at, "--dump-colours", options.colourDumpFile, parsed.error) &&
                !TakeValue(arguments, at, "--sound-log", options.soundLogFile, parsed.error) &&

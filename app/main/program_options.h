@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
-enum class ConsoleKind { Terminal, Headless };
+// Automatic: the window when a desktop display can be opened, else the terminal.
+enum class ConsoleKind { Automatic, Window, Terminal, Headless };
 
 struct ProgramOptions {
-  ConsoleKind console = ConsoleKind::Terminal;
+  ConsoleKind console = ConsoleKind::Automatic;
   std::string keysFile;
+  std::string keyLogFile;
   std::string screenDumpFile;
   std::string colourDumpFile;
   std::string soundLogFile;

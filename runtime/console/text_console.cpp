@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <iostream>
@@ -111,7 +112,12 @@ void NewLine(DirtySpan& span) {
   }
   c.cursorRow = WindowHeight() - 1;
   ScrollWindowUp();
-  RepaintScreen();
+  if (c.backend->MoveWindowImageUp(c.windowLeft, c.windowTop, c.windowRight, c.windowBottom,
+                                   PaletteColour(c.currentAttr >> 4))) {
+    c.backend->Update();
+  } else {
+    RepaintScreen();
+  }
 }
 
 // Parses the colour table setting: entries apply in order; one with trailing
@@ -146,7 +152,8 @@ void EnsureCreated() {
   if (c.created) return;
   ReadScreenSettings();
   if (!c.backend->Open()) {
-    std::cerr << "quadrilo: this console cannot be shown here (try --console=headless)\n";
+    // Not through std::cerr: it flushes std::cout first, which is bound to this console.
+    std::fputs("quadrilo: this console cannot be shown here (try --console=headless)\n", stderr);
     platform::Terminate(1);
   }
   c.chars.fill(' ');
@@ -162,7 +169,6 @@ void EnsureCreated() {
 
 void ShowCursorMark() {
   ConsoleState& c = Console();
-  if (!c.backend->HasFocus()) return;
   int col = std::min(c.windowLeft + c.cursorCol, kScreenColumns - 1);
   c.backend->ShowCursorMark(col, c.windowTop + c.cursorRow);
   c.backend->Update();
@@ -192,6 +198,7 @@ void AddKey(const platform::KeyEvent& event) {
         auto at = static_cast<std::size_t>(c.keyCount++);
         c.keyBuffer[at] = key.bytes[i];
         c.keyModifiers[at] = {event.shift, event.ctrl, event.alt};
+        if (c.keyObserver) c.keyObserver(key.bytes[i]);
       }
       return;
     case KeyAction::EndProgram:
@@ -412,6 +419,7 @@ void SetWaveDoneHandler(std::function<void(const platform::Message&)> handler) {
 void SetDisplayNoticeSpeaker(std::function<void(std::string_view)> speaker) {
   Console().displayNoticeSpeaker = std::move(speaker);
 }
+void SetKeyObserver(std::function<void(uint8_t)> observer) { Console().keyObserver = std::move(observer); }
 
 void SetEngineNoticeHandler(std::function<void(const platform::Message&)> handler) {
   Console().engineNoticeHandler = std::move(handler);

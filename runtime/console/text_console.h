@@ -53,6 +53,7 @@ struct ConsoleState {
   // What the display asked to be said, spoken once the program waits for a key.
   std::string displayNotice;
   std::function<void(std::string_view)> displayNoticeSpeaker;
+  std::function<void(uint8_t)> keyObserver;
 };
 
 ConsoleState& Console();
@@ -86,6 +87,8 @@ KeyModifiers HeldModifiers();
 void SleepUntilMessage();
 // The wave output takes the audio device's buffer-done notices.
 void SetWaveDoneHandler(std::function<void(const platform::Message&)> handler);
+// Told every byte the keyboard puts into the key buffer.
+void SetKeyObserver(std::function<void(uint8_t)> observer);
 // The external voice takes its service's notices.
 void SetEngineNoticeHandler(std::function<void(const platform::Message&)> handler);
 void SetDisplayNoticeSpeaker(std::function<void(std::string_view)> speaker);

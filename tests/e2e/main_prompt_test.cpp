@@ -96,7 +96,7 @@ TEST(CommandLine, MistakesAreReportedWithoutStarting) {
     std::string message;
   };
   const Case cases[] = {
-      {"<Esc>", {"--console=window"}, "unknown console"},
+      {"<Esc>", {"--console=curses"}, "unknown console"},
       {"<Esc>", {"--bogus"}, "unknown option"},
       {"<Nope>", {}, "unknown key"},
       {"<Esc>", {"--start-time", "yesterday"}, "--start-time"},

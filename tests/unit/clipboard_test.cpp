@@ -37,6 +37,41 @@ TEST_F(ClipboardTest, PasteGivesBackTheLastCopyByteForByte) {
   }
 }
 
+TEST_F(ClipboardTest, WhileAWindowIsShownItsClipboardIsTheSystemOne) {
+  struct Case {
+    const char* what;
+    PasteResult windowAnswer;
+    std::string windowText;
+    PasteResult result;
+    std::string pasted;
+  };
+  const Case cases[] = {
+      {"the window's text", PasteResult::Text, "do sistema", PasteResult::Text, "do sistema"},
+      {"a clipboard holding no text", PasteResult::NoText, "", PasteResult::NoText, "antes"},
+      {"a clipboard the window cannot reach", PasteResult::Unavailable, "", PasteResult::Text, "Ação"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::ResetClipboard();
+    platform::UseInternalClipboard(false);
+    std::string given;
+    platform::ClipboardThroughWindow(
+        [&given](std::string_view text) {
+          given = std::string(text);
+          return true;
+        },
+        [&c](std::string& text) {
+          if (c.windowAnswer == PasteResult::Text) text = c.windowText;
+          return c.windowAnswer;
+        });
+    EXPECT_TRUE(platform::ClipboardCopy("Ação"));
+    EXPECT_EQ(given, "Ação");
+    std::string pasted = "antes";
+    EXPECT_EQ(platform::ClipboardPaste(pasted), c.result);
+    EXPECT_EQ(pasted, c.pasted);
+  }
+}
+
 TEST_F(ClipboardTest, ResetEmptiesTheClipboard) {
   ASSERT_TRUE(platform::ClipboardCopy("palavra"));
   platform::ResetClipboard();

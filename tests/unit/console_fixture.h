@@ -28,9 +28,17 @@ struct PaintedRun {
   uint8_t text, back;
 };
 
+// A scroll of the window's screen cells that the display was asked to show by moving its image.
+struct ImageMove {
+  int left, top, right, bottom;
+  uint8_t back;
+};
+
 class RecordingBackend final : public platform::ConsoleBackend {
  public:
-  explicit RecordingBackend(std::vector<PaintedRun>* runs) : runs_(runs) {}
+  explicit RecordingBackend(std::vector<PaintedRun>* runs, std::vector<ImageMove>* moves = nullptr,
+                            bool movesImage = false)
+      : runs_(runs), moves_(moves), movesImage_(movesImage) {}
   bool Open() override { return true; }
   void Close() override {}
   void PaintRun(int col, int row, std::string_view chars, uint8_t text, uint8_t back) override {
@@ -41,10 +49,15 @@ class RecordingBackend final : public platform::ConsoleBackend {
   void HideCursorMark() override {}
   void SetTitle(std::string_view) override {}
   void Beep() override {}
-  bool HasFocus() const override { return true; }
+  bool MoveWindowImageUp(int left, int top, int right, int bottom, uint8_t back) override {
+    if (moves_ != nullptr) moves_->push_back({left, top, right, bottom, back});
+    return movesImage_;
+  }
 
  private:
   std::vector<PaintedRun>* runs_;
+  std::vector<ImageMove>* moves_;
+  bool movesImage_;
 };
 
 // Thrown instead of ending the test process.

@@ -74,7 +74,6 @@ class SnapshotBackend final : public platform::ConsoleBackend {
   void HideCursorMark() override {}
   void SetTitle(std::string_view) override {}
   void Beep() override {}
-  bool HasFocus() const override { return true; }
 
  private:
   std::vector<Snapshot>* snapshots_;

@@ -40,6 +40,34 @@ TEST_F(ConsoleTest, ALineFeedOnTheLastRowScrollsOnlyTheWindow) {
   EXPECT_EQ(Row(8), std::string(80, 'H'));
 }
 
+TEST_F(ConsoleTest, AScrollIsMovedOnScreenWhenTheDisplayCanElseEveryRowIsPainted) {
+  for (bool canMove : {true, false}) {
+    SCOPED_TRACE(canMove ? "moved" : "painted");
+    std::vector<PaintedRun> runs;
+    std::vector<ImageMove> moves;
+    ResetTextConsole();
+    SetConsoleBackend(std::make_unique<RecordingBackend>(&runs, &moves, canMove));
+    ConsoleWrite("x");
+    SetWindow(11, 5, 20, 7);
+    SetBackColour(2);
+    MoveCursor(1, 3);
+    runs.clear();
+    ConsoleWrite("\nab");
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(moves[0].left, 10);
+    EXPECT_EQ(moves[0].top, 4);
+    EXPECT_EQ(moves[0].right, 19);
+    EXPECT_EQ(moves[0].bottom, 6);
+    EXPECT_EQ(moves[0].back, 2);
+    int rowsPainted = 0;
+    for (const PaintedRun& run : runs) rowsPainted += run.col == 0;
+    EXPECT_EQ(rowsPainted, canMove ? 0 : 25);
+    ASSERT_FALSE(runs.empty());
+    EXPECT_EQ(runs.back().chars, "ab");
+    EXPECT_EQ(runs.back().row, 6);
+  }
+}
+
 TEST_F(ConsoleTest, ControlBytesMoveTheCursorOrAreIgnored) {
   ConsoleWrite("abc\bX");
   EXPECT_EQ(Row(1), "abX");
@@ -156,6 +184,8 @@ TEST_F(ConsoleTest, PastingIntoASmallBufferKeepsRoomForTheTerminator) {
 }
 
 TEST_F(ConsoleTest, KeysArriveAsBytesAndAFullBufferDropsThem) {
+  std::string observed;
+  SetKeyObserver([&observed](uint8_t byte) { observed += static_cast<char>(byte); });
   Type({KeyName::Up});
   TypeText("a");
   EXPECT_EQ(ReadKey(), 0);
@@ -168,6 +198,8 @@ TEST_F(ConsoleTest, KeysArriveAsBytesAndAFullBufferDropsThem) {
   EXPECT_EQ(Console().keyCount, 64);
   for (int i = 0; i < 63; ++i) EXPECT_EQ(ReadKey(), 'k');
   EXPECT_EQ(ReadKey(), 'z');
+  // The observer is told of the bytes that went in, not of the dropped Down.
+  EXPECT_EQ(observed, std::string("\0Ha", 3) + std::string(63, 'k') + "z");
 }
 
 TEST_F(ConsoleTest, TheModifiersOfEachKeyAreKnownWhenItIsRead) {

@@ -1,0 +1,41 @@
+// The pure parts of the window console: SDL's keyboard events as key presses, and the
+// sizes of the character cell and the window. Apart from the backend so they can be
+// tested without a display.
+#pragma once
+
+#include <SDL.h>
+
+#include <optional>
+#include <vector>
+
+#include "platform/key_event.h"
+
+namespace platform {
+
+// A key-down event. Keys that type a character without Ctrl or Alt give nothing here:
+// they arrive as text.
+std::optional<KeyEvent> KeyEventFromKeyDown(SDL_Keycode key, uint16_t modifiers);
+
+// A text-input event (UTF-8). Text typed with Ctrl or the left Alt held is left to the key-down
+// events; characters outside Windows-1252 and control characters are dropped.
+std::vector<KeyEvent> KeyEventsFromText(const char* utf8, uint16_t modifiers);
+
+struct CellSize {
+  int width = 0;
+  int height = 0;
+};
+
+// The character cell from the configured width and height in pixels (0: computed from
+// the desktop's usable area), kept within sizes a screen can show.
+CellSize ChooseCellSize(int configuredWidth, int configuredHeight, int usableWidth, int usableHeight);
+
+struct WindowLimits {
+  int minWidth, minHeight;
+  int maxWidth, maxHeight;
+};
+
+// Inner sizes: at most the whole text screen (and no more than the desktop), at least
+// 16 columns by 4 rows.
+WindowLimits ChooseWindowLimits(CellSize cell, int usableWidth, int usableHeight);
+
+}  // namespace platform
