@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "puzzles.h"
 #include "session.h"
 
 // Last: Xlib's macros (None, Bool, Status) would break the headers above.
@@ -414,6 +415,23 @@ TEST_F(WindowTest, TypedKeysReachTheProgramAsKeyBytes) {
   const std::string expected = "0\n72\n0\n113\n0\n30\n10\n0\n75\n0\n255\n0\n254\n127\n231\n120\n";
   EXPECT_TRUE(Eventually([&] { return ReadFile(Path("keys.log")) == expected; }))
       << ReadFile(Path("keys.log"));
+}
+
+TEST_F(WindowTest, AWholeGameIsPlayedWithTheKeyboard) {
+  sandbox_.WriteDataFile("kirvas/cruzadas/testes/mar.pzl", kSeaPuzzle);
+  sandbox_.WriteDataFile("kirvas/som/quadrilo/PZPARABE.wav", SilentWave(100));
+  ASSERT_NO_FATAL_FAILURE(StartAtThePrompt());
+  Xdotool("key j");
+  ASSERT_TRUE(SoundLogHas("speak testes"));
+  Xdotool("key Return");
+  ASSERT_TRUE(SoundLogHas("speak Use as setas ou informe o nome do jogo")) << ReadFile(Path("sounds.txt"));
+  Xdotool("type --delay 100 mar.pzl");
+  Xdotool("key --delay 100 Return");
+  ASSERT_TRUE(SoundLogHas("speak Qual opção? "));
+  // The across answers, each typed in its answer field: the last one completes the board.
+  Xdotool("key --delay 300 h Return s o l Return Return a s a Return Return l a r Return");
+  EXPECT_TRUE(SoundLogHas("sound tada")) << ReadFile(Path("sounds.txt"));
+  EXPECT_TRUE(SoundLogHas("speak Aperte enter..."));
 }
 
 TEST_F(WindowTest, ClosingTheWindowEndsTheProgram) {
