@@ -22,7 +22,8 @@ struct BrlapiLibrary {
   decltype(&brlapi__closeConnection) close = nullptr;
   decltype(&brlapi__setExceptionHandler) setExceptionHandler = nullptr;
   decltype(&brlapi__getDisplaySize) displaySize = nullptr;
-  decltype(&brlapi__enterTtyModeWithPath) enterTtyMode = nullptr;
+  decltype(&brlapi__enterTtyMode) enterTtyMode = nullptr;
+  decltype(&brlapi__enterTtyModeWithPath) enterTtyModeWithPath = nullptr;
   decltype(&brlapi__leaveTtyMode) leaveTtyMode = nullptr;
   decltype(&brlapi__write) write = nullptr;
   decltype(&brlapi__readKey) readKey = nullptr;
@@ -50,7 +51,8 @@ const BrlapiLibrary* Brlapi() {
   brlapi.Find(library.close, "brlapi__closeConnection");
   brlapi.Find(library.setExceptionHandler, "brlapi__setExceptionHandler");
   brlapi.Find(library.displaySize, "brlapi__getDisplaySize");
-  brlapi.Find(library.enterTtyMode, "brlapi__enterTtyModeWithPath");
+  brlapi.Find(library.enterTtyMode, "brlapi__enterTtyMode");
+  brlapi.Find(library.enterTtyModeWithPath, "brlapi__enterTtyModeWithPath");
   brlapi.Find(library.leaveTtyMode, "brlapi__leaveTtyMode");
   brlapi.Find(library.write, "brlapi__write");
   brlapi.Find(library.readKey, "brlapi__readKey");
@@ -88,6 +90,10 @@ class BrlapiDisplay : public BrailleDisplay, public InputSource {
   void Show(std::string_view cells, int cursor) override {
     std::string text(cells.substr(0, static_cast<std::size_t>(width_)));
     text.resize(static_cast<std::size_t>(width_), ' ');
+    // The five bytes Windows-1252 leaves undefined would make the server refuse the text.
+    for (char& c : text) {
+      if (c == '\x81' || c == '\x8D' || c == '\x8F' || c == '\x90' || c == '\x9D') c = '?';
+    }
     brlapi_writeArguments_t arguments = BRLAPI_WRITEARGUMENTS_INITIALIZER;
     arguments.regionBegin = 1;
     arguments.regionSize = width_;
@@ -143,10 +149,11 @@ std::unique_ptr<BrailleDisplay> ConnectBrailleDisplay() {
   brlapi->setExceptionHandler(h, IgnoreServerError);
   unsigned int columns = 0;
   unsigned int rows = 0;
-  // The program is not a console of its own: the display is taken from the server's
-  // focus, whatever terminal the program runs in.
+  // The display is taken while the terminal the program runs in has brltty's focus; where
+  // that terminal cannot be told (no console, no window of a desktop), for every terminal.
   if (brlapi->displaySize(h, &columns, &rows) < 0 || columns == 0 ||
-      brlapi->enterTtyMode(h, nullptr, 0, nullptr) < 0) {
+      (brlapi->enterTtyMode(h, BRLAPI_TTY_DEFAULT, nullptr) < 0 &&
+       brlapi->enterTtyModeWithPath(h, nullptr, 0, nullptr) < 0)) {
     brlapi->close(h);
     return nullptr;
   }

@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "puzzles.h"
@@ -242,12 +243,19 @@ class BrailleTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(brltty_.Problem(), "");
     sandbox_.WriteDataFile(kPuzzlePath, kSeaPuzzle);
+    // The program's terminal is not brltty's focus here: with none named, the program
+    // takes the display whatever the focus.
+    for (const char* name : {"WINDOWPATH", "WINDOWID", "XDG_VTNR", "CONTROLVT"}) {
+      if (const char* value = std::getenv(name)) saved_.emplace_back(name, value);
+      unsetenv(name);
+    }
     setenv("BRLAPI_HOST", brltty_.host().c_str(), 1);
     setenv("BRLAPI_AUTH", "none", 1);
   }
   void TearDown() override {
     unsetenv("BRLAPI_HOST");
     unsetenv("BRLAPI_AUTH");
+    for (const auto& [name, value] : saved_) setenv(name.c_str(), value.c_str(), 1);
   }
   // Runs the session while the test looks at the display.
   std::future<SessionResult> Start(const std::string& keys) {
@@ -255,6 +263,7 @@ class BrailleTest : public ::testing::Test {
   }
   PrivateBrltty brltty_;
   SessionSandbox sandbox_;
+  std::vector<std::pair<std::string, std::string>> saved_;
 };
 
 const std::string kOpenPuzzle = "j <Enter> mar.pzl <Enter> n ";

@@ -1,6 +1,7 @@
 #include "runtime/braille/braille_output.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 #include "app/puzzle/puzzle.h"
 #include "console_fixture.h"
 #include "puzzle_grids.h"
+#include "runtime/console/scripted_session.h"
 #include "runtime/editor/line_editor.h"
 #include "test_keys.h"
 
@@ -194,6 +196,45 @@ TEST_F(BrailleOutputTest, ARoutingKeyOnTheBoardRowMakesThatCellTheCurrentOne) {
     EXPECT_EQ(Puzzle().CellCol, c.endCol);
     EXPECT_EQ(Puzzle().CellRow, 1);
   }
+}
+
+// A display's key arriving on a pipe, as a display's connection gives it.
+class PipedDisplayKeys final : public platform::InputSource {
+ public:
+  PipedDisplayKeys() {
+    EXPECT_EQ(pipe(fds_), 0);
+    platform::WatchInputSource(this);
+  }
+  ~PipedDisplayKeys() override {
+    platform::UnwatchInputSource(this);
+    close(fds_[0]);
+    close(fds_[1]);
+  }
+  void Press(uint8_t cell) { EXPECT_EQ(write(fds_[1], &cell, 1), 1); }
+  int InputFd() const override { return fds_[0]; }
+  int InputDeadlineMs() const override { return -1; }
+  void ReadInput(bool) override {
+    uint8_t cell = 0;
+    if (read(fds_[0], &cell, 1) == 1) platform::PostMessage(DisplayKey(BrailleKey::Route, cell));
+  }
+
+ private:
+  int fds_[2] = {-1, -1};
+};
+
+TEST_F(BrailleOutputTest, AScriptWaitsForTheDisplaysKeyOnlyWhereThereIsADisplay) {
+  StartScriptedSession(platform::ParseKeyScript("a <Braille> b").keys);
+  EXPECT_EQ(ReadKey(), 'a');
+  EXPECT_EQ(ReadKey(), 'b');
+
+  PipedDisplayKeys keys;
+  StartScriptedSession(platform::ParseKeyScript("<Braille> b").keys);
+  keys.Press(3);
+  OfferBrailleRouting();
+  EXPECT_EQ(ReadKey(), 0);
+  EXPECT_EQ(ReadKey(), kBrailleRouting);
+  EXPECT_EQ(BrailleRoutedIndex(), 3);
+  EXPECT_EQ(ReadKey(), 'b');
 }
 
 TEST_F(BrailleOutputTest, WithoutAServerOrWithTheLineTurnedOffThereIsNoDisplay) {
