@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/play/answer_entry.h"
 #include "app/play/board_navigation.h"
 #include "app/play/play_puzzle.h"
 #include "app/puzzle/puzzle.h"
@@ -165,6 +166,37 @@ TEST_F(BrailleOutputTest, ATextFieldShowsItsTextAndARoutingKeyMovesItsCursor) {
     EXPECT_EQ(text, c.text);
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.front(), (Shown{"casa ", 0}));
+  }
+}
+
+TEST_F(BrailleOutputTest, AnAnswersLettersAreShownAndARoutingKeyChoosesTheOneTyped) {
+  struct Case {
+    const char* what;
+    int cell;
+    std::string answer;
+  } cases[] = {
+      {"over a letter", 2, "..X."},
+      {"after the last letter, where typing only beeps", 4, "...."},
+      {"beyond: nothing, typing goes to the first letter", 7, "X..."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetPlay();
+    shown.clear();
+    int64_t due = platform::NowMs();
+    platform::PostMessageAt(due += kKeyGapMs, DisplayKey(BrailleKey::Route, c.cell));
+    for (platform::KeyEvent key : {Ch('X'), Key(platform::KeyName::Enter)}) {
+      platform::Message typed;
+      typed.kind = platform::MessageKind::Key;
+      typed.key = key;
+      platform::PostMessageAt(due += kKeyGapMs, typed);
+    }
+    std::string answer = "....";
+    MoveCursor(3, 4);
+    AnswerField(answer, "CASA");
+    EXPECT_EQ(answer, c.answer);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front(), (Shown{".... ", 0}));
   }
 }
 
