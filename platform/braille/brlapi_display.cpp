@@ -1,6 +1,5 @@
 #include <brlapi.h>
 
-#include <algorithm>
 #include <csignal>
 #include <optional>
 #include <string>
