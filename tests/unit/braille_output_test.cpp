@@ -115,7 +115,8 @@ TEST_F(BrailleOutputTest, ARoutingKeyReachesOnlyCodeThatOfferedToTakeIt) {
       {"offered: 0 and the routing code, the index in the line", true, 3, 4, {0, kBrailleRouting}, 4},
       {"the index counts the cells panned past", true, 25, 4, {0, kBrailleRouting}, 24},
       {"not offered: nothing", false, 3, 4, {}, -1},
-      {"a cell beyond the line: nothing", true, 75, 9, {0, kBrailleRouting}, 79},
+      {"the last cell of the line", true, 75, 9, {0, kBrailleRouting}, 79},
+      {"a cell past the line's end: nothing", true, 75, 12, {}, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
