@@ -165,6 +165,9 @@ KeyScript ParseKeyScript(std::string_view utf8Text) {
         KeyEvent key;
         if (ParseDelay(inside, delay)) {
           pendingDelay = delay;
+        } else if (inside == "Braille") {
+          script.keys.push_back({KeyEvent{}, -1, true});
+          pendingDelay = -1;
         } else if (ParseNamed(inside, key)) {
           add(key);
         } else {

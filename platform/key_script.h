@@ -6,7 +6,8 @@
 // with the prefixes "C-", "A-" and "S-" ("<C-Up>", "<C-A-F9>", "<C-y>", "<S-Ins>").
 // "<+N>" makes the next key arrive N ms after the previous one, even while the program
 // is busy (type-ahead); without it a key arrives when the program waits for a key and
-// has none. Every other character types itself, so keys may stand together in one
+// has none. "<Braille>" waits, on the real clock, for the next key of the Braille
+// display when the program waits for a key. Every other character types itself, so keys may stand together in one
 // token ("casa<Enter>").
 #pragma once
 
@@ -21,6 +22,7 @@ namespace platform {
 struct ScriptedKey {
   KeyEvent key;
   int delayMs = -1;  // -1: when the program waits for a key
+  bool fromBrailleDisplay = false;
 };
 
 struct KeyScript {

@@ -24,6 +24,7 @@ struct LoopState {
   int wakeFd = -1;
   std::multimap<int64_t, Message> delayed;
   InputSource* input = nullptr;
+  std::vector<InputSource*> watched;
   bool virtualClock = false;
   int64_t virtualNowMs = 0;
   int64_t virtualWallStartMs = 0;
@@ -88,25 +89,35 @@ bool WaitVirtual(int timeoutMs) {
   return true;
 }
 
+// Polls the wake-up descriptor, `main` (may be none) and the watched sources.
+void PollInput(InputSource* main, int wait, int mainDeadline) {
+  LoopState& s = State();
+  std::vector<pollfd> fds{{WakeFd(), POLLIN, 0}};
+  std::vector<InputSource*> sources{nullptr};
+  for (InputSource* source : s.watched) {
+    if (source->InputFd() < 0) continue;
+    fds.push_back({source->InputFd(), POLLIN, 0});
+    sources.push_back(source);
+  }
+  const std::size_t mainAt = fds.size();
+  if (main != nullptr && main->InputFd() >= 0) fds.push_back({main->InputFd(), POLLIN, 0});
+  int ready = poll(fds.data(), fds.size(), wait);
+  if (ready > 0 && (fds[0].revents & POLLIN) != 0) DrainWakeFd();
+  for (std::size_t i = 1; ready > 0 && i < mainAt; ++i) {
+    if (fds[i].revents != 0) sources[i]->ReadInput(false);
+  }
+  if (fds.size() > mainAt && ready > 0 && fds[mainAt].revents != 0) {
+    main->ReadInput(false);
+  } else if (main != nullptr && ready == 0 && mainDeadline >= 0 && wait == mainDeadline) {
+    main->ReadInput(true);
+  }
+}
+
 void WaitReal(int timeoutMs) {
   LoopState& s = State();
   int64_t untilDelayed = s.delayed.empty() ? -1 : std::max<int64_t>(0, s.delayed.begin()->first - NowMs());
   int inputDeadline = s.input != nullptr ? s.input->InputDeadlineMs() : -1;
-  int wait = ShortestWait({timeoutMs, untilDelayed, inputDeadline});
-
-  pollfd fds[2] = {{WakeFd(), POLLIN, 0}, {-1, POLLIN, 0}};
-  nfds_t count = 1;
-  if (s.input != nullptr && s.input->InputFd() >= 0) {
-    fds[1].fd = s.input->InputFd();
-    count = 2;
-  }
-  int ready = poll(fds, count, wait);
-  if (ready > 0 && (fds[0].revents & POLLIN) != 0) DrainWakeFd();
-  if (count == 2 && ready > 0 && fds[1].revents != 0) {
-    s.input->ReadInput(false);
-  } else if (ready == 0 && inputDeadline >= 0 && wait == inputDeadline) {
-    s.input->ReadInput(true);
-  }
+  PollInput(s.input, ShortestWait({timeoutMs, untilDelayed, inputDeadline}), inputDeadline);
   PostDueDelayed();
 }
 
@@ -177,6 +188,21 @@ int64_t WallClockMs() {
 
 void SetInputSource(InputSource* source) { State().input = source; }
 
+void WatchInputSource(InputSource* source) { State().watched.push_back(source); }
+
+void UnwatchInputSource(InputSource* source) { std::erase(State().watched, source); }
+
+bool WaitWatchedInput(int timeoutMs) {
+  if (State().watched.empty()) return MessagePending();
+  const int64_t end = RealNowMs() + timeoutMs;
+  while (!MessagePending()) {
+    const int64_t left = end - RealNowMs();
+    if (left <= 0) return false;
+    PollInput(nullptr, static_cast<int>(left), -1);
+  }
+  return true;
+}
+
 void UseVirtualClock(int64_t wallClockStartMs) {
   LoopState& s = State();
   s.virtualClock = true;
@@ -211,6 +237,7 @@ void ResetMessageLoop() {
   DrainWakeFd();
   s.delayed.clear();
   s.input = nullptr;
+  s.watched.clear();
   s.virtualClock = false;
   s.virtualNowMs = 0;
   s.virtualWallStartMs = 0;

@@ -20,6 +20,7 @@ enum class MessageKind : uint8_t {
   WaveDone,         // the audio device finished a buffer
   EngineNotice,     // an external voice's service reports on a text it was given
   DisplayTooSmall,  // the display cannot show the screen; `param1` columns and `param2` rows it has
+  BrailleKey,       // a key of the Braille display (platform/braille)
 };
 
 struct Message {
@@ -63,6 +64,12 @@ int64_t NowMs();        // program time in ms, from an arbitrary origin
 int64_t WallClockMs();  // ms since 1970-01-01 UTC
 
 void SetInputSource(InputSource* source);
+// Sources read beside the display's while the program waits (a Braille display).
+void WatchInputSource(InputSource* source);
+void UnwatchInputSource(InputSource* source);
+// Waits on the real clock, even in a scripted session, until a watched source has given
+// something or `timeoutMs` passes; answers whether a message is pending.
+bool WaitWatchedInput(int timeoutMs);
 void UseVirtualClock(int64_t wallClockStartMs);
 bool ClockIsVirtual();
 

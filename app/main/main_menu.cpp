@@ -10,6 +10,7 @@
 #include "app/messages/catalogue.h"
 #include "app/play/play_puzzle.h"
 #include "platform/message_loop.h"
+#include "runtime/braille/braille_output.h"
 #include "runtime/config/config.h"
 #include "runtime/console/text_console.h"
 #include "runtime/menus/menu.h"
@@ -29,6 +30,7 @@ void StartUp() {
   std::string soundFolder = ConfigRead("QUADRILO", "DIRQUADRILO");
   if (soundFolder.empty()) soundFolder = "c:\\kirvas\\som\\quadrilo";
   SpeechStart(0, soundFolder);
+  StartBrailleOutput();
   SetBackColour(kBlue);
   SetTitle(kIdleTitle);
   SayMessage("PZINIC", 0);

@@ -12,6 +12,7 @@
 #include "app/play/play_puzzle.h"
 #include "app/play/solver_aids.h"
 #include "app/puzzle/puzzle.h"
+#include "runtime/braille/braille_output.h"
 #include "runtime/console/text_console.h"
 #include "runtime/menus/menu.h"
 #include "runtime/speech/speech_output.h"
@@ -261,6 +262,10 @@ bool HandleExtended(AnswerState& f, uint8_t code) {
     case kHome:
       f.position = 1;
       return false;
+    case kBrailleRouting:
+      f.position = std::min(BrailleRoutedIndex() + 1, f.Length() + 1);
+      if (f.position <= f.Length()) SpeakLetter(static_cast<uint8_t>(f.At(f.position)));
+      return false;
     case kLeft:
       if (f.position > 1) {
         --f.position;
@@ -440,6 +445,9 @@ int AnswerField(std::string& field, std::string_view solutionWord) {
     MoveCursor(f.column, f.row);
     ConsoleWrite(f.text);
     MoveCursor(f.column + f.position - 1, f.row);
+    // The letters and the place after them, where the word is complete.
+    OfferBrailleField(f.text + ' ', f.position - 1);
+    OfferBrailleRouting();
     const FieldKey key = ReadFieldKey();
     const bool ends = key.extended ? HandleExtended(f, key.code) : HandleCharacter(f, key.code);
     if (ends) {

@@ -12,6 +12,7 @@
 #include "app/play/solver_aids.h"
 #include "app/puzzle/puzzle.h"
 #include "app/words/word_finder.h"
+#include "runtime/braille/braille_output.h"
 #include "runtime/console/text_console.h"
 #include "runtime/speech/sound_log.h"
 #include "runtime/speech/speech_output.h"
@@ -61,6 +62,18 @@ char CurrentCell() {
 void PutCursorOnCell() {
   const TPuzzle& p = Puzzle();
   MoveCursor(2 * p.CellCol + 2, p.CellRow + 3);
+}
+
+// A routing key over a cell of the board row, or over the blank left of it, makes that cell
+// the current one.
+void RouteToCell() {
+  TPuzzle& p = Puzzle();
+  const int col = BrailleRoutedIndex() / 2;
+  if (col < 1 || col > p.Width) {
+    ErrorBeep();
+    return;
+  }
+  p.CellCol = col;
 }
 
 void Beeps(int count) {
@@ -432,6 +445,9 @@ bool HandleExtendedKey(uint8_t code) {
       break;
     case kF6:
       return GiveHint();
+    case kBrailleRouting:
+      RouteToCell();
+      break;
     default:
       break;
   }
@@ -448,6 +464,7 @@ void Navigate(bool typingAllowed) {
   UseFullScreen();
   for (;;) {
     PutCursorOnCell();
+    OfferBrailleRouting();
     SpeakCell(p.CellCol, p.CellRow);
     const char current = CurrentCell();
     uint8_t key = ReadKey();

@@ -20,6 +20,8 @@ struct ScriptState {
   int64_t lastScheduledMs = -1;
 };
 
+constexpr int kBrailleKeyWaitMs = 10'000;
+
 ScriptState& State() {
   static ScriptState state;
   return state;
@@ -62,6 +64,12 @@ bool ScriptedSessionActive() { return State().active; }
 void ScriptedKeyWanted() {
   ScriptState& s = State();
   if (platform::NowMs() < s.lastScheduledMs) return;
+  if (s.next < s.keys.size() && s.keys[s.next].fromBrailleDisplay) {
+    ++s.next;
+    // A display that gives no key lets the script go on.
+    if (!platform::WaitWatchedInput(kBrailleKeyWaitMs)) ScriptedKeyWanted();
+    return;
+  }
   if (s.next < s.keys.size()) {
     TypeNextKey();
     return;

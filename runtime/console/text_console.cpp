@@ -10,6 +10,7 @@
 
 #include "platform/clipboard.h"
 #include "platform/codepage.h"
+#include "runtime/braille/braille_output.h"
 #include "runtime/config/config.h"
 #include "runtime/console/key_translation.h"
 #include "runtime/console/scripted_session.h"
@@ -399,6 +400,9 @@ void PumpMessages() {
         c.displayNotice = platform::DisplayTooSmallNotice(static_cast<int>(message.param1),
                                                           static_cast<int>(message.param2));
         break;
+      case platform::MessageKind::BrailleKey:
+        TakeBrailleKey(message);
+        break;
       case platform::MessageKind::User:
         break;
     }
@@ -435,6 +439,7 @@ uint8_t ReadKey() {
   if (!KeyWaiting()) {
     c.waitingForKey = true;
     ShowCursorMark();
+    ShowBrailleLine();
     while (!KeyWaiting()) {
       if (!c.displayNotice.empty() && c.displayNoticeSpeaker)
         c.displayNoticeSpeaker(std::exchange(c.displayNotice, ""));
@@ -449,7 +454,18 @@ uint8_t ReadKey() {
   auto rest = static_cast<std::size_t>(c.keyCount);
   std::memmove(c.keyBuffer.data(), c.keyBuffer.data() + 1, rest);
   std::move(c.keyModifiers.begin() + 1, c.keyModifiers.begin() + 1 + c.keyCount, c.keyModifiers.begin());
+  BrailleKeyRead();
   return key;
+}
+
+void PutExtendedKey(uint8_t code) {
+  ConsoleState& c = Console();
+  if (c.keyCount + 2 > kKeyBufferSize) return;
+  for (uint8_t byte : {uint8_t{0}, code}) {
+    auto at = static_cast<std::size_t>(c.keyCount++);
+    c.keyBuffer[at] = byte;
+    c.keyModifiers[at] = {};
+  }
 }
 
 KeyModifiers HeldModifiers() { return Console().lastKeyModifiers; }

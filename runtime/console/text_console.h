@@ -81,6 +81,8 @@ void Pause(uint16_t milliseconds);
 void PumpMessages();
 bool KeyWaiting();
 uint8_t ReadKey();
+// Puts 0 and `code` in the key buffer, as a key of no keyboard (a Braille display's).
+void PutExtendedKey(uint8_t code);
 // Which of Shift, Ctrl and Alt were held for the key ReadKey gave last.
 KeyModifiers HeldModifiers();
 // Sleeps until the next message arrives (waiting loops call this, then test again).

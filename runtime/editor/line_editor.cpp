@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "runtime/braille/braille_output.h"
 #include "runtime/console/text_console.h"
 #include "runtime/editor/open_document.h"
 #include "runtime/review/screen_review.h"
@@ -58,6 +59,9 @@ class Editor {
       if (cursor_ < viewStart_) viewStart_ = cursor_;
       if (viewStart_ + width_ < cursor_) viewStart_ = cursor_ - width_;
       Draw();
+      // The text and the blank after it, where typing goes on.
+      OfferBrailleField(std::string_view(text_).substr(0, Index(TextEnd() + 1)), cursor_ - 1);
+      OfferBrailleRouting();
       std::optional<int> ending = HandleNextKey();
       firstKey_ = false;
       if (ending) return Finish(*ending);
@@ -211,6 +215,10 @@ class Editor {
         break;
       case 254:
         Paste();
+        break;
+      case kBrailleRouting:
+        cursor_ = std::min(BrailleRoutedIndex() + 1, TextEnd());
+        SpeakLetter(CharAt(cursor_));
         break;
       case 255:
         Copy();

@@ -61,6 +61,16 @@ TEST(KeyScript, ADelayAppliesToTheNextKeyOnly) {
   EXPECT_EQ(script.keys[2].delayMs, -1);
 }
 
+TEST(KeyScript, TheBrailleDisplaysKeyTakesItsPlaceAmongTheKeys) {
+  platform::KeyScript script = ParseKeyScript("a<Braille>b <Braille>");
+  ASSERT_EQ(script.keys.size(), 4u);
+  EXPECT_FALSE(script.keys[0].fromBrailleDisplay);
+  EXPECT_TRUE(script.keys[1].fromBrailleDisplay);
+  EXPECT_EQ(script.keys[2].key.character, 'b');
+  EXPECT_FALSE(script.keys[2].fromBrailleDisplay);
+  EXPECT_TRUE(script.keys[3].fromBrailleDisplay);
+}
+
 TEST(KeyScript, MistakesNameTheirLine) {
   struct Case {
     const char* script;
