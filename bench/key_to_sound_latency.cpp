@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "bench/latency.h"
-#include "platform/audio_device.h"
-#include "platform/console_backend.h"
-#include "platform/message_loop.h"
+#include "platform/audio/audio_device.h"
+#include "platform/console/console_backend.h"
+#include "platform/console/message_loop.h"
 #include "runtime/console/text_console.h"
 #include "runtime/wave/wave_output.h"
 

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "app/files/puzzle_format.h"
-#include "app/import/ecw_format.h"
-#include "import_checks.h"
+#include "app/import/formats/ecw_format.h"
+#include "seeds/import_checks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);

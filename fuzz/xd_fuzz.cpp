@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/import/xd_format.h"
-#include "import_checks.h"
+#include "app/import/formats/xd_format.h"
+#include "seeds/import_checks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TPuzzle puzzle = UntouchedPuzzle();

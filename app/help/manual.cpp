@@ -3,9 +3,9 @@
 #include <optional>
 
 #include "app/messages/catalogue.h"
-#include "platform/codepage.h"
-#include "platform/file_reading.h"
-#include "platform/paths.h"
+#include "platform/system/codepage.h"
+#include "platform/files/file_reading.h"
+#include "platform/files/paths.h"
 #include "runtime/console/text_console.h"
 #include "runtime/menus/menu.h"
 #include "runtime/speech/speech_output.h"

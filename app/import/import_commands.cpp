@@ -7,11 +7,11 @@
 
 #include "app/files/puzzle_format.h"
 #include "app/import/import_formats.h"
-#include "app/import/ipuz_format.h"
+#include "app/import/formats/ipuz_format.h"
 #include "app/messages/catalogue.h"
-#include "platform/codepage.h"
-#include "platform/file_reading.h"
-#include "platform/file_saving.h"
+#include "platform/system/codepage.h"
+#include "platform/files/file_reading.h"
+#include "platform/files/file_saving.h"
 
 namespace fs = std::filesystem;
 

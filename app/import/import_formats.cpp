@@ -1,10 +1,10 @@
 #include "app/import/import_formats.h"
 
-#include "app/import/ecw_format.h"
-#include "app/import/ipuz_format.h"
-#include "app/import/jpz_format.h"
-#include "app/import/puz_format.h"
-#include "app/import/xd_format.h"
+#include "app/import/formats/ecw_format.h"
+#include "app/import/formats/ipuz_format.h"
+#include "app/import/formats/jpz_format.h"
+#include "app/import/formats/puz_format.h"
+#include "app/import/formats/xd_format.h"
 
 namespace {
 

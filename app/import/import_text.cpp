@@ -4,7 +4,7 @@
 
 #include "app/clues/clue_check.h"
 #include "app/files/puzzle_format.h"
-#include "platform/codepage.h"
+#include "platform/system/codepage.h"
 
 using platform::operator""_cp;
 

@@ -9,7 +9,7 @@
 #include "app/main/version.h"
 #include "app/messages/catalogue.h"
 #include "app/play/play_puzzle.h"
-#include "platform/message_loop.h"
+#include "platform/console/message_loop.h"
 #include "runtime/braille/braille_output.h"
 #include "runtime/config/config.h"
 #include "runtime/console/text_console.h"

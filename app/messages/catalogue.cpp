@@ -1,7 +1,7 @@
 #include "app/messages/catalogue.h"
 
 #include "app/board/board_display.h"
-#include "platform/codepage.h"
+#include "platform/system/codepage.h"
 #include "runtime/console/text_console.h"
 #include "runtime/menus/menu.h"
 #include "runtime/speech/speech_output.h"

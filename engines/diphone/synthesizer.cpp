@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "engines/diphone/translator.h"
-#include "platform/file_reading.h"
-#include "platform/paths.h"
+#include "platform/files/file_reading.h"
+#include "platform/files/paths.h"
 #include "runtime/config/config.h"
 #include "runtime/speech/speech_output.h"
 #include "runtime/wave/riff.h"

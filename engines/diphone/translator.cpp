@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/file_reading.h"
-#include "platform/paths.h"
+#include "platform/files/file_reading.h"
+#include "platform/files/paths.h"
 
 namespace {
 

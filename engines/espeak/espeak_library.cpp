@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "platform/shared_library.h"
+#include "platform/system/shared_library.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <set>
 
 #include "engines/speechd/speechd_library.h"
-#include "platform/codepage.h"
-#include "platform/message_loop.h"
+#include "platform/system/codepage.h"
+#include "platform/console/message_loop.h"
 #include "runtime/console/text_console.h"
 #include "runtime/speech/sound_log.h"
 #include "runtime/speech/speech_output.h"

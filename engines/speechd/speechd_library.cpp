@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "platform/shared_library.h"
+#include "platform/system/shared_library.h"
 
 namespace {
 

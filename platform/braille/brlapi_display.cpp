@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/braille/braille_display.h"
-#include "platform/message_loop.h"
-#include "platform/shared_library.h"
+#include "platform/console/message_loop.h"
+#include "platform/system/shared_library.h"
 
 namespace platform {
 

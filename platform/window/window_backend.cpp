@@ -16,8 +16,8 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/clipboard.h"
-#include "platform/codepage.h"
+#include "platform/system/clipboard.h"
+#include "platform/system/codepage.h"
 #include "platform/window/window_keys.h"
 
 namespace platform {

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/key_event.h"
+#include "platform/console/key_event.h"
 
 namespace platform {
 

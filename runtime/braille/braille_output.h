@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "platform/braille/braille_display.h"
-#include "platform/message_loop.h"
+#include "platform/console/message_loop.h"
 
 // Comes after 0, like the code of an extended key; no key of the keyboard gives it.
 inline constexpr uint8_t kBrailleRouting = 240;

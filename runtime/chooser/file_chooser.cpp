@@ -6,8 +6,8 @@
 #include <optional>
 #include <system_error>
 
-#include "platform/codepage.h"
-#include "platform/paths.h"
+#include "platform/system/codepage.h"
+#include "platform/files/paths.h"
 #include "runtime/console/text_console.h"
 #include "runtime/editor/line_editor.h"
 #include "runtime/speech/speech_output.h"

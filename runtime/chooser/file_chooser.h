@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/directory_search.h"
+#include "platform/files/directory_search.h"
 
 // What a listing answers when the user pressed Tab to go back to typing.
 inline constexpr std::string_view kListingTabAnswer = "@TAB@";

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <utility>
 
-#include "platform/paths.h"
-#include "platform/profile.h"
+#include "platform/files/paths.h"
+#include "platform/files/profile.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/key_event.h"
+#include "platform/console/key_event.h"
 
 enum class KeyAction : uint8_t {
   Bytes,            // `bytes[0..count)` go to the key buffer

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <utility>
 
-#include "platform/codepage.h"
-#include "platform/message_loop.h"
+#include "platform/system/codepage.h"
+#include "platform/console/message_loop.h"
 #include "runtime/console/text_console.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <ctime>
 #include <utility>
 
-#include "platform/clipboard.h"
-#include "platform/codepage.h"
+#include "platform/system/clipboard.h"
+#include "platform/system/codepage.h"
 #include "runtime/braille/braille_output.h"
 #include "runtime/config/config.h"
 #include "runtime/console/key_translation.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/console_backend.h"
+#include "platform/console/console_backend.h"
 
 inline constexpr int kScreenColumns = 80;
 inline constexpr int kScreenRows = 25;

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "platform/codepage.h"
-#include "platform/launcher.h"
-#include "platform/paths.h"
+#include "platform/system/codepage.h"
+#include "platform/system/launcher.h"
+#include "platform/files/paths.h"
 #include "runtime/config/config.h"
 #include "runtime/speech/speech_output.h"
 

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <random>
 
-#include "platform/codepage.h"
-#include "platform/message_loop.h"
-#include "platform/paths.h"
+#include "platform/system/codepage.h"
+#include "platform/console/message_loop.h"
+#include "platform/files/paths.h"
 #include "runtime/config/config.h"
 #include "runtime/console/text_console.h"
 #include "runtime/speech/sound_log.h"

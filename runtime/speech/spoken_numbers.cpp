@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/codepage.h"
-#include "platform/file_reading.h"
-#include "platform/paths.h"
+#include "platform/system/codepage.h"
+#include "platform/files/file_reading.h"
+#include "platform/files/paths.h"
 #include "runtime/console/text_console.h"
 #include "runtime/speech/sound_log.h"
 #include "runtime/speech/speech_output.h"

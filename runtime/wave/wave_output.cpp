@@ -6,9 +6,9 @@
 #include <limits>
 #include <optional>
 
-#include "platform/file_reading.h"
-#include "platform/message_loop.h"
-#include "platform/paths.h"
+#include "platform/files/file_reading.h"
+#include "platform/console/message_loop.h"
+#include "platform/files/paths.h"
 #include "runtime/console/text_console.h"
 #include "runtime/wave/riff.h"
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/audio_device.h"
+#include "platform/audio/audio_device.h"
 
 inline constexpr std::size_t kWaveBlockSize = 65534;
 inline constexpr int kWaveBlockCount = 4;

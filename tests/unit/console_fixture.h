@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/clipboard.h"
-#include "platform/console_backend.h"
-#include "platform/message_loop.h"
+#include "platform/system/clipboard.h"
+#include "platform/console/console_backend.h"
+#include "platform/console/message_loop.h"
 #include "runtime/config/config.h"
 #include "runtime/console/scripted_session.h"
 #include "runtime/console/text_console.h"

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "platform/key_event.h"
+#include "platform/console/key_event.h"
 
 inline platform::KeyEvent Ch(char c) { return {platform::KeyName::Character, static_cast<uint8_t>(c)}; }
 inline platform::KeyEvent Ctrl(char c) {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/messages/catalogue.h"
-#include "platform/paths.h"
+#include "platform/files/paths.h"
 #include "tools/recordings/generator.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <regex>
 
-#include "platform/codepage.h"
+#include "platform/system/codepage.h"
 #include "runtime/speech/spoken_numbers.h"
 
 namespace recordings {

@@ -25,9 +25,9 @@
 #include "app/files/puzzle_format.h"
 #include "app/messages/catalogue.h"
 #include "engines/diphone/translator.h"
-#include "platform/codepage.h"
-#include "platform/file_reading.h"
-#include "platform/paths.h"
+#include "platform/system/codepage.h"
+#include "platform/files/file_reading.h"
+#include "platform/files/paths.h"
 #include "tools/recordings/voice.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <optional>
 #include <set>
 
-#include "platform/codepage.h"
+#include "platform/system/codepage.h"
 #include "tools/recordings/manifest.h"
 #include "tools/recordings/voice.h"
 #include "tools/voice/alphabet.h"

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "app/messages/catalogue.h"
-#include "platform/codepage.h"
-#include "platform/paths.h"
+#include "platform/system/codepage.h"
+#include "platform/files/paths.h"
 #include "tools/recordings/tables.h"
 #include "tools/voice/generator.h"
 

@@ -1,0 +1,14 @@
+#include "platform/system/shared_library.h"
+
+#include <dlfcn.h>
+
+namespace platform {
+
+SharedLibrary::SharedLibrary(const std::string& fileName)
+    : handle_(dlopen(fileName.c_str(), RTLD_NOW | RTLD_LOCAL)) {}
+
+void* SharedLibrary::Symbol(const char* name) const {
+  return handle_ != nullptr ? dlsym(handle_, name) : nullptr;
+}
+
+}  // namespace platform
