@@ -3,7 +3,8 @@
 // alternating colours, as a puzzle's board is shown), each made visible, in frames per
 // second and microseconds per frame, split into painting the image and showing it. The
 // window opens on an X server of its own (Xvfb, 1280 x 1024) with the cell size that
-// desktop gives (16 x 39 pixels). One character typed and echoed is measured too.
+// desktop gives (16 x 39 pixels). One character typed and echoed is measured too, and the
+// magnifier's view drawn again for one move of the pointer (zoom 2, the whole window).
 //
 //   build/bench/window_painting [frames]
 #include <fcntl.h>
@@ -13,6 +14,8 @@
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
+
+#include <SDL.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -99,6 +102,39 @@ void OneCharacter(platform::ConsoleBackend& window, int frame) {
   window.PaintRun(frame % 80, 24, std::string_view(&letter, 1), 15, 0);
 }
 
+// The pointer's events go through SDL's queue, as the window system's would.
+void PushMouse(Uint32 type, int x, int y) {
+  SDL_Event event{};
+  event.type = type;
+  if (type == SDL_MOUSEMOTION) {
+    event.motion.state = SDL_BUTTON_RMASK;
+    event.motion.x = x;
+    event.motion.y = y;
+  } else {
+    event.button.button = SDL_BUTTON_RIGHT;
+    event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.button.x = x;
+    event.button.y = y;
+  }
+  SDL_PushEvent(&event);
+}
+
+void MeasureMagnifier(platform::ConsoleBackend& window, int frames) {
+  PushMouse(SDL_MOUSEBUTTONDOWN, 640, 480);
+  window.ReadInput(false);
+  double took = 0;
+  for (int frame = 0; frame < frames; ++frame) {
+    const double start = Seconds();
+    PushMouse(SDL_MOUSEMOTION, frame * 7 % 1280, frame * 5 % 975);
+    window.ReadInput(false);
+    took += Seconds() - start;
+  }
+  PushMouse(SDL_MOUSEBUTTONUP, 0, 0);
+  window.ReadInput(false);
+  std::printf("%-19s %5d views   %7.1f views per second   %6.0f us per view\n", "magnifier move", frames,
+              frames / took, took / frames * 1e6);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -120,6 +156,7 @@ int main(int argc, char** argv) {
       Measure("full-screen redraw", *window, frames, FullScreen);
       Measure("board redraw", *window, frames, Board);
       Measure("one character", *window, frames, OneCharacter);
+      MeasureMagnifier(*window, frames);
       window->Close();
       status = 0;
     } else {

@@ -1,7 +1,8 @@
 // The screen lives here as an image of 80 x 25 character cells. Painting copies finished
 // cells (a glyph in a text colour on a background colour, made once and kept) into the
 // image; Update sends the changed part to the window. Exposed and resized windows are
-// shown again from the image, which is also what the slow scroll moves.
+// shown again from the image, which is also what the slow scroll moves. While the right
+// mouse button is held the window shows a magnified part of a snapshot of the image instead.
 #include "platform/window/window_backend.h"
 
 #include <SDL.h>
@@ -131,6 +132,7 @@ class WindowBackend final : public ConsoleBackend {
 
   void Close() override {
     if (window_ != nullptr) ClipboardThroughWindow(nullptr, nullptr);
+    StopMagnifier();
     cells_.clear();
     coverage_.clear();
     if (window_ != nullptr) SDL_DestroyWindow(window_);
@@ -164,6 +166,10 @@ class WindowBackend final : public ConsoleBackend {
 
   void Update() override {
     if (window_ == nullptr) return;
+    if (magnifying_) {
+      UpdateMagnified();
+      return;
+    }
     bool markWanted = markShown_ && focused_;
     bool markMoved =
         markWanted != markDrawn_ || (markWanted && (markCol_ != drawnCol_ || markRow_ != drawnRow_));
@@ -243,6 +249,8 @@ class WindowBackend final : public ConsoleBackend {
     if (window_ == nullptr) return;
     SDL_Event event;
     while (window_ != nullptr && SDL_PollEvent(&event) != 0) Handle(event);
+    // One view for all the pointer's moves that were waiting.
+    if (viewMoved_) Update();
   }
 
  private:
@@ -407,14 +415,105 @@ class WindowBackend final : public ConsoleBackend {
   }
 
   // The mark inverts the cell's background, as a text caret does.
+  uint32_t MarkColour(int col, int row) const {
+    return 0xFF000000u | (~image_[Pixel(col * cell_.width, row * cell_.height)] & 0x00FFFFFFu);
+  }
+
   SDL_Rect DrawMark(SDL_Surface* surface) const {
     SDL_Rect mark = MarkArea(drawnCol_, drawnRow_);
-    uint32_t back = image_[Pixel(drawnCol_ * cell_.width, drawnRow_ * cell_.height)];
-    uint32_t colour = ~back & 0x00FFFFFFu;
+    uint32_t colour = MarkColour(drawnCol_, drawnRow_);
     SDL_FillRect(surface, &mark,
                  SDL_MapRGB(surface->format, static_cast<uint8_t>(colour >> 16),
                             static_cast<uint8_t>(colour >> 8), static_cast<uint8_t>(colour)));
     return mark;
+  }
+
+  // The snapshot is the image as the window showed it, cursor mark included.
+  void StartMagnifier(int x, int y) {
+    magnifying_ = true;
+    snapshot_ = image_;
+    snapshotMarkShown_ = false;
+    viewRow_.assign(static_cast<std::size_t>(imageWidth_), 0);
+    MoveMagnifier(x, y);
+    Update();
+  }
+
+  void MoveMagnifier(int x, int y) {
+    pointerX_ = x;
+    pointerY_ = y;
+    viewMoved_ = true;
+  }
+
+  // The window is shown from the image again at the next update.
+  void StopMagnifier() {
+    if (!magnifying_) return;
+    magnifying_ = false;
+    viewMoved_ = false;
+    std::vector<uint32_t>().swap(snapshot_);
+    std::vector<uint32_t>().swap(viewRow_);
+    repaintAll_ = true;
+  }
+
+  // The program goes on writing while the user looks: the snapshot takes what it writes,
+  // so the view stays current and the window is right when the button is let go.
+  void UpdateMagnified() {
+    bool markWanted = markShown_ && focused_;
+    bool markMoved = markWanted != snapshotMarkShown_ ||
+                     (markWanted && (markCol_ != snapshotMarkCol_ || markRow_ != snapshotMarkRow_));
+    bool dirty = dirty_.w > 0 && dirty_.h > 0;
+    if (!repaintAll_ && !dirty && !markMoved && !viewMoved_) return;
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr) return;
+    if (snapshotMarkShown_) CopyToSnapshot(MarkArea(snapshotMarkCol_, snapshotMarkRow_));
+    if (dirty) CopyToSnapshot(dirty_);
+    snapshotMarkShown_ = markWanted;
+    snapshotMarkCol_ = markCol_;
+    snapshotMarkRow_ = markRow_;
+    if (markWanted) {
+      SDL_Rect mark = MarkArea(markCol_, markRow_);
+      uint32_t colour = MarkColour(markCol_, markRow_);
+      for (int y = mark.y; y < mark.y + mark.h; ++y) std::fill_n(&snapshot_[Pixel(mark.x, y)], mark.w, colour);
+    }
+    if (repaintAll_) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    DrawView(surface);
+    SDL_UpdateWindowSurface(window_);
+    dirty_ = {};
+    repaintAll_ = false;
+    viewMoved_ = false;
+  }
+
+  void CopyToSnapshot(const SDL_Rect& area) {
+    for (int y = area.y; y < area.y + area.h; ++y) {
+      std::memcpy(&snapshot_[Pixel(area.x, y)], &image_[Pixel(area.x, y)],
+                  static_cast<std::size_t>(area.w) * sizeof(uint32_t));
+    }
+  }
+
+  // Every snapshot pixel of the magnified part becomes a zoom x zoom block; a row is made
+  // once and copied for the rest of its block.
+  void DrawView(SDL_Surface* surface) {
+    const int zoom = std::max(settings_.zoom, 1);
+    const SDL_Rect area = MagnifiedArea(pointerX_, pointerY_, zoom, imageWidth_, imageHeight_);
+    const int width = std::min(surface->w, imageWidth_);
+    const int height = std::min(surface->h, imageHeight_);
+    const auto rowBytes = static_cast<std::size_t>(width) * surface->format->BytesPerPixel;
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    auto* pixels = static_cast<uint8_t*>(surface->pixels);
+    for (int y = 0; y < height; ++y) {
+      uint8_t* target = pixels + y * surface->pitch;
+      if (y % zoom != 0) {
+        std::memcpy(target, target - surface->pitch, rowBytes);
+        continue;
+      }
+      const uint32_t* from = &snapshot_[Pixel(area.x, area.y + y / zoom)];
+      for (int x = 0; x < width; x += zoom, ++from) {
+        std::fill_n(&viewRow_[static_cast<std::size_t>(x)], std::min(zoom, width - x), *from);
+      }
+      SDL_ConvertPixels(width, 1, SDL_PIXELFORMAT_ARGB8888, viewRow_.data(),
+                        width * static_cast<int>(sizeof(uint32_t)), surface->format->format, target,
+                        surface->pitch);
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   }
 
   void ShowAll() {
@@ -450,6 +549,18 @@ class WindowBackend final : public ConsoleBackend {
       case SDL_WINDOWEVENT:
         HandleWindowEvent(event.window.event);
         break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (event.button.button == SDL_BUTTON_RIGHT && !magnifying_) StartMagnifier(event.button.x, event.button.y);
+        break;
+      case SDL_MOUSEMOTION:
+        if (magnifying_) MoveMagnifier(event.motion.x, event.motion.y);
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (event.button.button == SDL_BUTTON_RIGHT && magnifying_) {
+          StopMagnifier();
+          Update();
+        }
+        break;
       case SDL_QUIT:  // a signal asked the program to end
         if (!quitPosted_) PostMessage(Message{.kind = MessageKind::Quit});
         quitPosted_ = true;
@@ -464,7 +575,13 @@ class WindowBackend final : public ConsoleBackend {
       case SDL_WINDOWEVENT_FOCUS_GAINED:
       case SDL_WINDOWEVENT_FOCUS_LOST:
         focused_ = what == SDL_WINDOWEVENT_FOCUS_GAINED;
+        // The button's release may go to the window that took the focus.
+        if (!focused_) StopMagnifier();
         ShowAll();
+        break;
+      case SDL_WINDOWEVENT_HIDDEN:
+      case SDL_WINDOWEVENT_MINIMIZED:
+        StopMagnifier();
         break;
       case SDL_WINDOWEVENT_EXPOSED:
       case SDL_WINDOWEVENT_SHOWN:
@@ -510,6 +627,15 @@ class WindowBackend final : public ConsoleBackend {
   int drawnRow_ = 0;
   bool closePosted_ = false;
   bool quitPosted_ = false;
+  bool magnifying_ = false;
+  std::vector<uint32_t> snapshot_;  // the image as the window showed it, ARGB, while magnifying
+  std::vector<uint32_t> viewRow_;   // one row of the view before it reaches the window
+  bool snapshotMarkShown_ = false;
+  int snapshotMarkCol_ = 0;
+  int snapshotMarkRow_ = 0;
+  int pointerX_ = 0;
+  int pointerY_ = 0;
+  bool viewMoved_ = false;
 };
 
 }  // namespace

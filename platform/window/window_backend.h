@@ -17,6 +17,7 @@ struct WindowSettings {
   int weight = 700;         // 400 regular, 700 bold
   bool slowScroll = false;  // scrolling moves the image instead of painting it again
   bool normalSize = true;   // false: the window opens maximised
+  int zoom = 2;             // 1-7: how many times the magnifier enlarges
 };
 
 // True when a display is announced (DISPLAY or WAYLAND_DISPLAY) and SDL can open it.

@@ -123,4 +123,15 @@ WindowLimits ChooseWindowLimits(CellSize cell, int usableWidth, int usableHeight
   return limits;
 }
 
+SDL_Rect MagnifiedArea(int x, int y, int zoom, int width, int height) {
+  zoom = std::max(zoom, 1);
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  // Whole blocks: a last block cut by the image's edge still needs its source pixel.
+  SDL_Rect area{0, 0, (width + zoom - 1) / zoom, (height + zoom - 1) / zoom};
+  area.x = std::clamp(x - x / zoom, 0, width - area.w);
+  area.y = std::clamp(y - y / zoom, 0, height - area.h);
+  return area;
+}
+
 }  // namespace platform

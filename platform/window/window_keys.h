@@ -38,4 +38,11 @@ struct WindowLimits {
 // 16 columns by 4 rows.
 WindowLimits ChooseWindowLimits(CellSize cell, int usableWidth, int usableHeight);
 
+// The part of a width x height image that the magnifier shows when the pointer is at
+// (x, y), each of its pixels as a zoom x zoom block from the image's top left corner on:
+// about width div zoom x height div zoom, placed so that the point under the pointer stays
+// under it. Pointer positions outside the image (the pointer dragged out of the window)
+// still give a part inside it.
+SDL_Rect MagnifiedArea(int x, int y, int zoom, int width, int height);
+
 }  // namespace platform

@@ -8,12 +8,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "puzzles.h"
@@ -100,7 +102,38 @@ struct Screenshot {
   int height = 0;
   std::vector<Colour> pixels;
   Colour At(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+  friend bool operator==(const Screenshot&, const Screenshot&) = default;
 };
+
+// What the magnifier shows of a screenshot: every pixel from (left, top) on as a
+// zoom x zoom block, from the window's top left corner on.
+Screenshot Enlarged(const Screenshot& shot, int left, int top, int zoom) {
+  Screenshot view = shot;
+  for (int y = 0; y < shot.height; ++y) {
+    for (int x = 0; x < shot.width; ++x) {
+      view.pixels[static_cast<std::size_t>(y * shot.width + x)] =
+          shot.At(std::min(left + x / zoom, shot.width - 1), std::min(top + y / zoom, shot.height - 1));
+    }
+  }
+  return view;
+}
+
+::testing::AssertionResult SameImage(const Screenshot& shown, const Screenshot& expected) {
+  if (shown.width != expected.width || shown.height != expected.height) {
+    return ::testing::AssertionFailure() << "the window is " << shown.width << " x " << shown.height << ", not "
+                                         << expected.width << " x " << expected.height;
+  }
+  int wrong = 0;
+  std::ostringstream first;
+  for (int y = 0; y < shown.height; ++y) {
+    for (int x = 0; x < shown.width; ++x) {
+      if (shown.At(x, y) == expected.At(x, y)) continue;
+      if (wrong++ == 0) first << " (the first at " << x << ", " << y << ")";
+    }
+  }
+  if (wrong == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << wrong << " pixels differ" << first.str();
+}
 
 // Starts the program in the sandbox's work folder, its error output in "errors.txt".
 pid_t SpawnProgram(std::vector<std::string> arguments, std::vector<std::string> environment,
@@ -323,6 +356,36 @@ class WindowTest : public ::testing::Test {
     return shot;
   }
 
+  // Waits for the window to show the image.
+  ::testing::AssertionResult Shows(const Screenshot& expected) const {
+    Screenshot shown;
+    if (Eventually([&] { return (shown = Take(window_)) == expected; })) return ::testing::AssertionSuccess();
+    return SameImage(shown, expected);
+  }
+
+  // The window's image once two screenshots in a row agree.
+  Screenshot TakeSettled() const {
+    Screenshot shot = Take(window_);
+    Eventually([&] {
+      Screenshot again = Take(window_);
+      std::swap(shot, again);
+      return shot == again;
+    });
+    return shot;
+  }
+
+  void Mouse(const std::string& actions) const {
+    std::string window = std::to_string(window_);
+    std::istringstream in(actions);
+    for (std::string action, x, y; in >> action;) {
+      if (action == "move" && in >> x >> y) {
+        Xdotool("mousemove --window " + window + " " + x + " " + y);
+      } else {
+        Xdotool(action + " 3");  // mousedown or mouseup of the right button
+      }
+    }
+  }
+
   SessionSandbox sandbox_;
   PrivateXServer server_;
   pid_t program_ = -1;
@@ -403,6 +466,65 @@ TEST_F(WindowTest, TheCursorMarkIsShownOnlyWhileTheWindowHasTheFocus) {
   TakeWithMark(false);
   Xdotool("windowfocus --sync " + std::to_string(window_));
   TakeWithMark(true);
+  XDestroyWindow(display, other);
+}
+
+TEST_F(WindowTest, HoldingTheRightButtonMagnifiesThePartUnderThePointer) {
+  ASSERT_NO_FATAL_FAILURE(StartAtThePrompt());
+  const Screenshot before = TakeWithMark(true);
+  Mouse("move 100 60 mousedown");
+  EXPECT_TRUE(Shows(Enlarged(before, 50, 30, 2)));
+  Mouse("move 400 300");
+  EXPECT_TRUE(Shows(Enlarged(before, 200, 150, 2)));
+  // Dragged below the window (975 pixels high) the view stops at the image's bottom edge.
+  Mouse("move 1279 1020");
+  EXPECT_TRUE(Shows(Enlarged(before, 640, 487, 2)));
+  Mouse("mouseup");
+  EXPECT_TRUE(Shows(before));
+}
+
+TEST_F(WindowTest, TheMagnifierEnlargesAsManyTimesAsConfigured) {
+  sandbox_.WriteSystemConfig("[VIDEO]\r\nAMPLIF=3\r\n");
+  ASSERT_NO_FATAL_FAILURE(StartAtThePrompt());
+  const Screenshot before = TakeWithMark(true);
+  Mouse("move 300 90 mousedown");
+  EXPECT_TRUE(Shows(Enlarged(before, 200, 60, 3)));
+  Mouse("mouseup");
+  EXPECT_TRUE(Shows(before));
+}
+
+TEST_F(WindowTest, WhatTheProgramWritesWhileMagnifyingIsShownInTheView) {
+  sandbox_.WriteDataFile("kirvas/cruzadas/testes/mar.pzl", kSeaPuzzle);
+  ASSERT_NO_FATAL_FAILURE(StartAtThePrompt());
+  const Screenshot before = TakeWithMark(true);
+  Mouse("move 0 0 mousedown");
+  ASSERT_TRUE(Shows(Enlarged(before, 0, 0, 2)));
+  Xdotool("key j");
+  ASSERT_TRUE(SoundLogHas("speak testes"));
+  const Screenshot during = TakeSettled();
+  EXPECT_FALSE(during == Enlarged(before, 0, 0, 2));
+  Mouse("mouseup");
+  const Screenshot after = TakeSettled();
+  EXPECT_TRUE(SameImage(during, Enlarged(after, 0, 0, 2)));
+}
+
+TEST_F(WindowTest, TheMagnifierEndsWhenTheWindowLosesTheFocus) {
+  ASSERT_NO_FATAL_FAILURE(StartAtThePrompt());
+  const Screenshot before = TakeWithMark(true);
+  Mouse("move 100 60 mousedown");
+  ASSERT_TRUE(Shows(Enlarged(before, 50, 30, 2)));
+  Display* display = server_.display();
+  Window other = XCreateSimpleWindow(display, DefaultRootWindow(display), 1200, 1000, 10, 10, 0, 0, 0);
+  XMapWindow(display, other);
+  XSync(display, False);
+  Xdotool("windowfocus --sync " + std::to_string(other));
+  Xdotool("windowfocus --sync " + std::to_string(window_));
+  EXPECT_TRUE(Shows(before));
+  // The release that went elsewhere leaves the magnifier ready for the next press.
+  Mouse("mouseup move 400 300 mousedown");
+  EXPECT_TRUE(Shows(Enlarged(before, 200, 150, 2)));
+  Mouse("mouseup");
+  EXPECT_TRUE(Shows(before));
   XDestroyWindow(display, other);
 }
 

@@ -157,4 +157,31 @@ TEST(WindowKeys, TheWindowHoldsAtMostTheScreenAndAtLeastSixteenColumnsByFourRows
   }
 }
 
+TEST(WindowKeys, TheMagnifiedAreaKeepsThePointedPointAndStaysInsideTheImage) {
+  struct Case {
+    const char* what;
+    int x, y, zoom;
+    SDL_Rect area;
+  };
+  // A 1280 x 975 image, the text screen in 16 x 39 cells.
+  const Case cases[] = {
+      {"zoom 2", 100, 60, 2, {50, 30, 640, 488}},
+      {"zoom 3", 300, 90, 3, {200, 60, 427, 325}},
+      {"the top left corner", 0, 0, 2, {0, 0, 640, 488}},
+      {"the bottom right pixel stays under the pointer", 1279, 974, 2, {640, 487, 640, 488}},
+      {"zoom 1 shows the image as it is", 700, 500, 1, {0, 0, 1280, 975}},
+      {"dragged out to the left and up", -300, -40, 2, {0, 0, 640, 488}},
+      {"dragged out to the right and down", 1900, 2000, 2, {640, 487, 640, 488}},
+      {"far out with zoom 7", 30000, 30000, 7, {1097, 835, 183, 140}},
+      {"no zoom counts as 1", 10, 10, 0, {0, 0, 1280, 975}},
+  };
+  for (const Case& c : cases) {
+    SDL_Rect area = platform::MagnifiedArea(c.x, c.y, c.zoom, 1280, 975);
+    EXPECT_EQ(area.x, c.area.x) << c.what;
+    EXPECT_EQ(area.y, c.area.y) << c.what;
+    EXPECT_EQ(area.w, c.area.w) << c.what;
+    EXPECT_EQ(area.h, c.area.h) << c.what;
+  }
+}
+
 }  // namespace
