@@ -15,7 +15,6 @@
 #include <sstream>
 #include <string>
 #include <thread>
-#include <utility>
 #include <vector>
 
 #include "puzzles.h"
@@ -39,6 +38,7 @@ struct Colour {
 
 constexpr Colour kBlack{0, 0, 0};
 constexpr Colour kBlue{0, 0, 255};
+constexpr Colour kCyan{0, 255, 255};
 constexpr Colour kWhite{255, 255, 255};
 
 // The window is the text screen, 80 x 25 cells of the size a 1280 x 1024 desktop gives.
@@ -363,17 +363,6 @@ class WindowTest : public ::testing::Test {
     return SameImage(shown, expected);
   }
 
-  // The window's image once two screenshots in a row agree.
-  Screenshot TakeSettled() const {
-    Screenshot shot = Take(window_);
-    Eventually([&] {
-      Screenshot again = Take(window_);
-      std::swap(shot, again);
-      return shot == again;
-    });
-    return shot;
-  }
-
   void Mouse(const std::string& actions) const {
     std::string window = std::to_string(window_);
     std::istringstream in(actions);
@@ -500,11 +489,21 @@ TEST_F(WindowTest, WhatTheProgramWritesWhileMagnifyingIsShownInTheView) {
   Mouse("move 0 0 mousedown");
   ASSERT_TRUE(Shows(Enlarged(before, 0, 0, 2)));
   Xdotool("key j");
-  ASSERT_TRUE(SoundLogHas("speak testes"));
-  const Screenshot during = TakeSettled();
+  // The folder menu has been written once it waits for a key, its cursor mark shown: cyan
+  // on the red bar of column 1, row 7, in the view a bar twice as wide and high.
+  Screenshot during;
+  ASSERT_TRUE(Eventually([&] {
+    during = Take(window_);
+    int cyan = 0;
+    for (int y = 2 * 6 * kCellHeight; y < 2 * 7 * kCellHeight; ++y) {
+      for (int x = 0; x < 2 * kCellWidth; ++x) cyan += during.At(x, y) == kCyan;
+    }
+    return cyan == (2 * kCellWidth) * (2 * 2);  // the mark is 2 pixels high
+  }));
   EXPECT_FALSE(during == Enlarged(before, 0, 0, 2));
   Mouse("mouseup");
-  const Screenshot after = TakeSettled();
+  Screenshot after;
+  Eventually([&] { return Enlarged(after = Take(window_), 0, 0, 2) == during; });
   EXPECT_TRUE(SameImage(during, Enlarged(after, 0, 0, 2)));
 }
 
