@@ -7,6 +7,7 @@
 // magnifier's view drawn again for one move of the pointer (zoom 2, the whole window).
 //
 //   build/bench/window_painting [frames]
+#include <SDL.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -14,8 +15,6 @@
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
-
-#include <SDL.h>
 
 #include <algorithm>
 #include <cstdio>

@@ -472,7 +472,8 @@ class WindowBackend final : public ConsoleBackend {
     if (markWanted) {
       SDL_Rect mark = MarkArea(markCol_, markRow_);
       uint32_t colour = MarkColour(markCol_, markRow_);
-      for (int y = mark.y; y < mark.y + mark.h; ++y) std::fill_n(&snapshot_[Pixel(mark.x, y)], mark.w, colour);
+      for (int y = mark.y; y < mark.y + mark.h; ++y)
+        std::fill_n(&snapshot_[Pixel(mark.x, y)], mark.w, colour);
     }
     if (repaintAll_) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     DrawView(surface);
@@ -550,7 +551,8 @@ class WindowBackend final : public ConsoleBackend {
         HandleWindowEvent(event.window.event);
         break;
       case SDL_MOUSEBUTTONDOWN:
-        if (event.button.button == SDL_BUTTON_RIGHT && !magnifying_) StartMagnifier(event.button.x, event.button.y);
+        if (event.button.button == SDL_BUTTON_RIGHT && !magnifying_)
+          StartMagnifier(event.button.x, event.button.y);
         break;
       case SDL_MOUSEMOTION:
         if (magnifying_) MoveMagnifier(event.motion.x, event.motion.y);

@@ -120,8 +120,8 @@ Screenshot Enlarged(const Screenshot& shot, int left, int top, int zoom) {
 
 ::testing::AssertionResult SameImage(const Screenshot& shown, const Screenshot& expected) {
   if (shown.width != expected.width || shown.height != expected.height) {
-    return ::testing::AssertionFailure() << "the window is " << shown.width << " x " << shown.height << ", not "
-                                         << expected.width << " x " << expected.height;
+    return ::testing::AssertionFailure() << "the window is " << shown.width << " x " << shown.height
+                                         << ", not " << expected.width << " x " << expected.height;
   }
   int wrong = 0;
   std::ostringstream first;

@@ -46,9 +46,9 @@ TEST_F(ConsoleTest, TheMagnifiersZoomIsTheLowThreeBitsOfItsFirstCharacter) {
   };
   // Bits that give no zoom keep the default; "9" is 0x39, a zoom of 1 (the image unchanged).
   const Case cases[] = {
-      {"", 2},           {"AMPLIF=\n", 2},  {"AMPLIF=2\n", 2}, {"AMPLIF=3\n", 3},  {"AMPLIF=7\n", 7},
-      {"AMPLIF=0\n", 2}, {"AMPLIF=8\n", 2}, {"AMPLIF=9\n", 1}, {"AMPLIF=x\n", 2}, {"AMPLIF=e\n", 5},
-      {"AMPLIF=34\n", 3},
+      {"", 2},           {"AMPLIF=\n", 2},  {"AMPLIF=2\n", 2},  {"AMPLIF=3\n", 3},
+      {"AMPLIF=7\n", 7}, {"AMPLIF=0\n", 2}, {"AMPLIF=8\n", 2},  {"AMPLIF=9\n", 1},
+      {"AMPLIF=x\n", 2}, {"AMPLIF=e\n", 5}, {"AMPLIF=34\n", 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.video);
