@@ -130,6 +130,7 @@ TEST_F(ProsodyTest, DurationsAndPitchTargets) {
       {"a shorter duration", {";000|ka", "k", "a", ""}, 0.8, {";ka", "k 80", "a 80", ""}},
       {"pauses", {";000|,", "_,", "_", "_ 30"}, 1.0, {";,", "_ 200", "_ 100", "_ 30"}},
       {"a phoneme missing from the table", {";000|o", "o"}, 1.0, {";o", "_ 50", "o 100"}},
+      {"an inserted pause is never scaled", {";000|o", "o"}, 0.5, {";o", "_ 50", "o 50"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
