@@ -1,0 +1,195 @@
+// orfea-accuracy: how Orfea's Portuguese rule files read words, against espeak-ng's pt-br
+// voice. Every word is transcribed on its own by both, brought to Orfea's phoneme set
+// (docs/orfea-phonemes.md) and aligned by edit distance. Prints the phoneme error rate,
+// the share of words whose stressed vowel agrees and the most frequent differences.
+//
+//   orfea-accuracy [--rules FOLDER] [--puzzles FOLDER] [--sample FILE] [--list] [--top N]
+//
+// The words are those of the program's messages, of the puzzles' clues (data folder by
+// default) and of the fixed word sample (tools/orfea/brazilian-sample.txt, UTF-8).
+// --list prints every word that differs with both readings.
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/files/file_reading.h"
+#include "platform/files/paths.h"
+#include "platform/system/codepage.h"
+#include "tools/corpus/program_texts.h"
+#include "tools/orfea/phoneme_set.h"
+#include "tools/orfea/rule_files.h"
+#include "tools/recordings/voice.h"
+
+namespace {
+
+using orfea_rules::MappedPhoneme;
+using orfea_rules::Phoneme;
+
+bool IsWordByte(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= 192 && c != 215 && c != 247); }
+
+// The words of a Windows-1252 text, in lower case, of two letters or more.
+void AddWords(std::string_view text, std::set<std::string>& words) {
+  std::string word;
+  for (char c : std::string(text) + " ") {
+    if (IsWordByte(static_cast<unsigned char>(c))) {
+      auto b = static_cast<unsigned char>(c);
+      word += (b >= 'A' && b <= 'Z') || (b >= 192 && b <= 222) ? static_cast<char>(b + 32) : c;
+    } else {
+      if (word.size() > 1) words.insert(word);
+      word.clear();
+    }
+  }
+}
+
+struct Alignment {
+  int distance = 0;
+  std::vector<std::pair<int, int>> pairs;  // (espeak index or -1, ours index or -1)
+};
+
+Alignment Align(const std::vector<std::string>& theirs, const std::vector<std::string>& ours) {
+  const std::size_t n = theirs.size(), m = ours.size();
+  std::vector<std::vector<int>> cost(n + 1, std::vector<int>(m + 1));
+  for (std::size_t i = 0; i <= n; ++i) cost[i][0] = static_cast<int>(i);
+  for (std::size_t j = 0; j <= m; ++j) cost[0][j] = static_cast<int>(j);
+  for (std::size_t i = 1; i <= n; ++i) {
+    for (std::size_t j = 1; j <= m; ++j) {
+      cost[i][j] = std::min({cost[i - 1][j] + 1, cost[i][j - 1] + 1,
+                             cost[i - 1][j - 1] + (theirs[i - 1] == ours[j - 1] ? 0 : 1)});
+    }
+  }
+  Alignment alignment{cost[n][m], {}};
+  std::size_t i = n, j = m;
+  while (i > 0 || j > 0) {
+    if (i > 0 && j > 0 && cost[i][j] == cost[i - 1][j - 1] + (theirs[i - 1] == ours[j - 1] ? 0 : 1)) {
+      alignment.pairs.emplace_back(static_cast<int>(--i), static_cast<int>(--j));
+    } else if (i > 0 && cost[i][j] == cost[i - 1][j] + 1) {
+      alignment.pairs.emplace_back(static_cast<int>(--i), -1);
+    } else {
+      alignment.pairs.emplace_back(-1, static_cast<int>(--j));
+    }
+  }
+  std::reverse(alignment.pairs.begin(), alignment.pairs.end());
+  return alignment;
+}
+
+std::set<std::string> ReadSample(const std::string& path) {
+  std::set<std::string> words;
+  std::optional<std::string> bytes = platform::ReadRegularFile(path, 1 << 24);
+  if (!bytes) return words;
+  std::istringstream lines(*bytes);
+  for (std::string line; std::getline(lines, line);) AddWords(platform::Utf8ToCp1252(line), words);
+  return words;
+}
+
+std::set<std::string> ProgramWords(const std::string& puzzles) {
+  std::set<std::string> words;
+  for (const std::string& text : corpus::ProgramTexts(puzzles)) AddWords(text, words);
+  return words;
+}
+
+struct Score {
+  int phonemes = 0, errors = 0, words = 0, stressWords = 0, stressAgree = 0;
+  std::map<std::string, int> kinds;
+};
+
+void Measure(const orfea_rules::RuleFiles& files, const std::set<std::string>& words, bool list, Score& score) {
+  for (const std::string& word : words) {
+    const std::string utf8 = platform::Cp1252ToUtf8(word);
+    const std::vector<MappedPhoneme> espeak = orfea_rules::MapEspeak(orfea_rules::EspeakMnemonics(utf8));
+    const std::vector<Phoneme> ours = orfea_rules::Transcribe(files, word);
+    std::vector<std::string> theirNames, ourNames;
+    for (const MappedPhoneme& p : espeak) theirNames.push_back(p.name);
+    for (const Phoneme& p : ours) ourNames.push_back(orfea_rules::ComparedName(p.name));
+    const Alignment alignment = Align(theirNames, ourNames);
+    ++score.words;
+    score.phonemes += static_cast<int>(theirNames.size());
+    score.errors += alignment.distance;
+    for (const auto& [t, o] : alignment.pairs) {
+      if (t >= 0 && o >= 0 && theirNames[t] == ourNames[o]) continue;
+      const std::string kind = (t >= 0 ? theirNames[t] : "-") + " -> " + (o >= 0 ? ourNames[o] : "-");
+      ++score.kinds[kind];
+    }
+    // Stress: espeak-ng's stressed vowel against ours, where espeak-ng stresses the word and
+    // the engine does not leave it unstressed on purpose (words of one or two letters).
+    const bool espeakStressed = std::any_of(espeak.begin(), espeak.end(), [](auto& p) { return p.stressed; });
+    bool agree = true;
+    if (espeakStressed && word.size() > 2) {
+      agree = false;
+      for (const auto& [t, o] : alignment.pairs) {
+        if (t >= 0 && o >= 0 && espeak[t].stressed && ours[o].stressed && theirNames[t] == ourNames[o]) agree = true;
+      }
+      ++score.stressWords;
+      score.stressAgree += agree ? 1 : 0;
+    }
+    if (list && (alignment.distance > 0 || !agree)) {
+      std::string marked;
+      for (const Phoneme& p : ours) marked += (marked.empty() ? "" : " ") + std::string(p.stressed ? ">" : "") + p.name;
+      std::string theirMarked;
+      for (const MappedPhoneme& p : espeak) theirMarked += (theirMarked.empty() ? "" : " ") + std::string(p.stressed ? ">" : "") + p.name;
+      std::printf("%-20s espeak-ng: %-30s ours: %s%s\n", utf8.c_str(), theirMarked.c_str(), marked.c_str(),
+                  agree ? "" : "   (stress)");
+    }
+  }
+}
+
+void Report(const char* title, const Score& score, int top) {
+  std::printf("%s: %d words, %d phonemes\n", title, score.words, score.phonemes);
+  std::printf("  phoneme error rate %.2f%%\n", score.phonemes ? 100.0 * score.errors / score.phonemes : 0.0);
+  std::printf("  stressed vowel agrees in %.1f%% of %d words\n",
+              score.stressWords ? 100.0 * score.stressAgree / score.stressWords : 100.0, score.stressWords);
+  std::vector<std::pair<int, std::string>> kinds;
+  for (const auto& [kind, count] : score.kinds) kinds.emplace_back(count, kind);
+  std::sort(kinds.rbegin(), kinds.rend());
+  std::printf("  differences (espeak-ng -> ours):\n");
+  for (int i = 0; i < top && i < static_cast<int>(kinds.size()); ++i) {
+    std::printf("    %5d  %s\n", kinds[i].first, kinds[i].second.c_str());
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string rules = platform::DataRoot() + "/kirvas/orfeatts";
+  std::string puzzles = platform::DataRoot() + "/kirvas/cruzadas";
+  std::string sample = "tools/orfea/brazilian-sample.txt";
+  bool list = false;
+  int top = 25;
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    const bool value = i + 1 < argc;
+    if (argument == "--rules" && value) rules = argv[++i];
+    else if (argument == "--puzzles" && value) puzzles = argv[++i];
+    else if (argument == "--sample" && value) sample = argv[++i];
+    else if (argument == "--top" && value) top = std::atoi(argv[++i]);
+    else if (argument == "--list") list = true;
+    else {
+      std::fprintf(stderr, "usage: orfea-accuracy [--rules FOLDER] [--puzzles FOLDER] [--sample FILE] [--list] [--top N]\n");
+      return 2;
+    }
+  }
+  std::vector<std::string> problems;
+  std::optional<orfea_rules::RuleFiles> files = orfea_rules::LoadFolder(rules, problems);
+  for (const std::string& problem : problems) std::fprintf(stderr, "orfea-accuracy: %s\n", problem.c_str());
+  if (!files) return 1;
+  std::string error;
+  auto voice = recordings::Voice::Open(error);
+  if (!voice) {
+    std::fprintf(stderr, "orfea-accuracy: %s\n", error.c_str());
+    return 1;
+  }
+  const std::set<std::string> sampleWords = ReadSample(sample);
+  if (sampleWords.empty()) {
+    std::fprintf(stderr, "orfea-accuracy: no words in %s\n", sample.c_str());
+    return 1;
+  }
+  Score program, sampled;
+  Measure(*files, ProgramWords(puzzles), list, program);
+  Measure(*files, sampleWords, list, sampled);
+  Report("Messages and clues", program, top);
+  Report("Word sample", sampled, top);
+  return 0;
+}
