@@ -96,41 +96,48 @@ struct Score {
   std::map<std::string, int> kinds;
 };
 
+// A reading in the names both sides are compared in, each with its stress.
+struct Compared {
+  std::vector<std::string> names;
+  std::vector<bool> stressed;
+  std::string shown;  // the reading as printed by --list
+  void Add(std::string_view phoneme, bool stress) {
+    shown += (shown.empty() ? "" : " ") + std::string(stress ? ">" : "") + std::string(phoneme);
+    for (const std::string& name : orfea_rules::ComparedNames(phoneme)) {
+      names.push_back(name);
+      stressed.push_back(stress && orfea_rules::IsVowel(name));
+    }
+  }
+};
+
 void Measure(const orfea_rules::RuleFiles& files, const std::set<std::string>& words, bool list, Score& score) {
   for (const std::string& word : words) {
     const std::string utf8 = platform::Cp1252ToUtf8(word);
-    const std::vector<MappedPhoneme> espeak = orfea_rules::MapEspeak(orfea_rules::EspeakMnemonics(utf8));
-    const std::vector<Phoneme> ours = orfea_rules::Transcribe(files, word);
-    std::vector<std::string> theirNames, ourNames;
-    for (const MappedPhoneme& p : espeak) theirNames.push_back(p.name);
-    for (const Phoneme& p : ours) ourNames.push_back(orfea_rules::ComparedName(p.name));
-    const Alignment alignment = Align(theirNames, ourNames);
+    Compared theirs, ours;
+    for (const MappedPhoneme& p : orfea_rules::MapEspeak(orfea_rules::EspeakMnemonics(utf8))) theirs.Add(p.name, p.stressed);
+    for (const Phoneme& p : orfea_rules::Transcribe(files, word)) ours.Add(p.name, p.stressed);
+    const Alignment alignment = Align(theirs.names, ours.names);
     ++score.words;
-    score.phonemes += static_cast<int>(theirNames.size());
+    score.phonemes += static_cast<int>(theirs.names.size());
     score.errors += alignment.distance;
     for (const auto& [t, o] : alignment.pairs) {
-      if (t >= 0 && o >= 0 && theirNames[t] == ourNames[o]) continue;
-      const std::string kind = (t >= 0 ? theirNames[t] : "-") + " -> " + (o >= 0 ? ourNames[o] : "-");
-      ++score.kinds[kind];
+      if (t >= 0 && o >= 0 && theirs.names[t] == ours.names[o]) continue;
+      ++score.kinds[(t >= 0 ? theirs.names[t] : "-") + " -> " + (o >= 0 ? ours.names[o] : "-")];
     }
     // Stress: espeak-ng's stressed vowel against ours, where espeak-ng stresses the word and
-    // the engine does not leave it unstressed on purpose (words of one or two letters).
-    const bool espeakStressed = std::any_of(espeak.begin(), espeak.end(), [](auto& p) { return p.stressed; });
+    // the engine does not leave it unstressed on purpose.
     bool agree = true;
-    if (espeakStressed && word.size() > 2) {
+    if (std::count(theirs.stressed.begin(), theirs.stressed.end(), true) > 0 &&
+        !orfea_rules::IsUnstressedWord(orfea_rules::Upper(word))) {
       agree = false;
       for (const auto& [t, o] : alignment.pairs) {
-        if (t >= 0 && o >= 0 && espeak[t].stressed && ours[o].stressed && theirNames[t] == ourNames[o]) agree = true;
+        if (t >= 0 && o >= 0 && theirs.stressed[t] && ours.stressed[o] && theirs.names[t] == ours.names[o]) agree = true;
       }
       ++score.stressWords;
       score.stressAgree += agree ? 1 : 0;
     }
     if (list && (alignment.distance > 0 || !agree)) {
-      std::string marked;
-      for (const Phoneme& p : ours) marked += (marked.empty() ? "" : " ") + std::string(p.stressed ? ">" : "") + p.name;
-      std::string theirMarked;
-      for (const MappedPhoneme& p : espeak) theirMarked += (theirMarked.empty() ? "" : " ") + std::string(p.stressed ? ">" : "") + p.name;
-      std::printf("%-20s espeak-ng: %-30s ours: %s%s\n", utf8.c_str(), theirMarked.c_str(), marked.c_str(),
+      std::printf("%-20s espeak-ng: %-30s ours: %s%s\n", utf8.c_str(), theirs.shown.c_str(), ours.shown.c_str(),
                   agree ? "" : "   (stress)");
     }
   }

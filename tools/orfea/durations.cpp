@@ -3,12 +3,12 @@
 //
 //   orfea-durations [--sample FILE] [--words N] [--rate WPM]
 //
-// Each word of the sample (tools/orfea/brazilian-sample.txt, the first N, 1500 by default)
-// is spoken alone at espeak-ng's normal rate; a phoneme lasts from its mark to the next.
-// The engine lengthens the stressed phoneme and the rest of its word by 145 %, so a base
-// duration is the mean before the stressed vowel, or, for phonemes seldom found there (the
-// word-final ones), the mean from the stressed vowel on divided by 1.45. The pauses are
-// timed between two words around each punctuation mark.
+// Each word of the sample (tools/orfea/brazilian-sample.txt, the first N, all 3000 by
+// default) is spoken alone at espeak-ng's normal rate; a phoneme lasts from its mark to
+// the next. The engine lengthens the stressed phoneme and the rest of its word by 145 %, so
+// a base duration is the mean before the stressed vowel, or, for phonemes seldom found there
+// (the word-final ones), the mean from the stressed vowel on divided by 1.45. The pauses are
+// the silences between two words around each punctuation mark, and before a first word.
 #include <cstdio>
 #include <map>
 #include <sstream>
@@ -38,25 +38,78 @@ struct Times {
   }
 };
 
-// The marks of a spoken text without its pauses, each with its length in milliseconds.
-std::vector<std::pair<std::string, double>> TimedPhonemes(recordings::Voice& voice, const std::string& utf8,
-                                                          int rate, bool keepPauses) {
+// A spoken text: its phonemes without the pauses, each with its length in milliseconds,
+// the silence before the first and the pauses between the first and the last.
+struct Timed {
+  std::vector<std::pair<std::string, double>> phonemes;
+  double lead = 0, pausesWithin = 0;
+};
+
+Timed TimedPhonemes(recordings::Voice& voice, const std::string& utf8, int rate) {
   const recordings::MarkedSpeech speech = voice.SayMarked(utf8, rate);
-  std::vector<std::pair<std::string, double>> timed;
+  auto ms = [&](std::size_t samples) { return 1000.0 * static_cast<double>(samples) / voice.sampleRate(); };
+  Timed timed;
+  double pending = 0;  // pauses since the last phoneme
   for (std::size_t i = 0; i < speech.phonemes.size(); ++i) {
     const std::size_t end = i + 1 < speech.phonemes.size() ? speech.phonemes[i + 1].sample : speech.samples.size();
-    const double ms = 1000.0 * static_cast<double>(end - speech.phonemes[i].sample) / voice.sampleRate();
-    if (speech.phonemes[i].name == "_" && !keepPauses) continue;
-    timed.emplace_back(speech.phonemes[i].name, ms);
+    const double length = ms(end - speech.phonemes[i].sample);
+    if (speech.phonemes[i].name.starts_with("_")) {
+      pending += length;
+      continue;
+    }
+    if (timed.phonemes.empty()) timed.lead = ms(speech.phonemes[i].sample);
+    else timed.pausesWithin += pending;
+    pending = 0;
+    timed.phonemes.emplace_back(speech.phonemes[i].name, length);
   }
   return timed;
+}
+
+// A sentence goes on after a full stop only when the next word has a capital.
+std::string Capitalised(std::string word) {
+  if (!word.empty() && word[0] >= 'a' && word[0] <= 'z') word[0] = static_cast<char>(word[0] - 'a' + 'A');
+  return word;
+}
+
+// Adds the times of one word's phonemes: each espeak-ng phoneme's time goes to the
+// phonemes made of it, shared evenly; one that makes none (a nasal consonant taken into
+// its vowel, the glide of an lh) lengthens the phoneme before it, but inserted vowels are
+// left out. Answers false when the word's reading and its marks do not pair up.
+bool AddWord(recordings::Voice& voice, const std::string& word, int rate, std::map<std::string, Times>& times) {
+  const std::vector<std::string> mnemonics = orfea_rules::EspeakMnemonics(word);
+  const auto timed = TimedPhonemes(voice, word, rate).phonemes;
+  if (timed.size() != mnemonics.size()) return false;
+  const std::vector<MappedPhoneme> mapped = orfea_rules::MapEspeak(mnemonics);
+  std::vector<double> length(mapped.size(), 0);
+  for (std::size_t source = 0; source < timed.size(); ++source) {
+    std::vector<std::size_t> made;
+    for (std::size_t i = 0; i < mapped.size(); ++i) {
+      if (mapped[i].source == source) made.push_back(i);
+    }
+    for (std::size_t i : made) length[i] += timed[source].second / static_cast<double>(made.size());
+    const std::string& name = timed[source].first;
+    if (!made.empty() || name.starts_with("@") || name == ";") continue;
+    for (std::size_t i = mapped.size(); i-- > 0;) {
+      if (mapped[i].source < source) {
+        length[i] += timed[source].second;
+        break;
+      }
+    }
+  }
+  bool stressedPart = false;
+  for (std::size_t i = 0; i < mapped.size(); ++i) {
+    stressedPart = stressedPart || mapped[i].stressed;
+    const bool finalS = mapped[i].name == "s" && i + 1 == mapped.size();
+    times[finalS ? "s2" : mapped[i].name].Add(length[i], stressedPart);
+  }
+  return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string samplePath = "tools/orfea/brazilian-sample.txt";
-  std::size_t wordCount = 1500;
+  std::size_t wordCount = 3000;
   int rate = 175;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string argument = argv[i];
@@ -78,77 +131,34 @@ int main(int argc, char** argv) {
   }
 
   std::map<std::string, Times> times;
-  int skipped = 0;
-  for (const std::string& word : words) {
-    const std::vector<std::string> mnemonics = orfea_rules::EspeakMnemonics(word);
-    const auto timed = TimedPhonemes(*voice, word, rate, false);
-    if (timed.size() != mnemonics.size()) {
-      ++skipped;  // the reading and the spoken marks do not pair up
-      continue;
-    }
-    const std::vector<MappedPhoneme> mapped = orfea_rules::MapEspeak(mnemonics);
-    // Each espeak-ng phoneme's time goes to the phonemes made of it, shared evenly; a
-    // nasal consonant swallowed by its vowel lengthens that vowel.
-    std::vector<double> length(mapped.size(), 0);
-    for (std::size_t source = 0; source < timed.size(); ++source) {
-      std::vector<std::size_t> made;
-      for (std::size_t i = 0; i < mapped.size(); ++i) {
-        if (mapped[i].source == source) made.push_back(i);
-      }
-      if (made.empty()) {
-        const std::string& name = timed[source].first;
-        if (name != "N" && name != "m" && name != "n") continue;
-        for (std::size_t i = mapped.size(); i-- > 0;) {
-          if (mapped[i].source < source) {
-            length[i] += timed[source].second;
-            break;
-          }
-        }
-        continue;
-      }
-      for (std::size_t i : made) length[i] += timed[source].second / static_cast<double>(made.size());
-    }
-    bool stressedPart = false;
-    for (std::size_t i = 0; i < mapped.size(); ++i) {
-      stressedPart = stressedPart || mapped[i].stressed;
-      std::string name = mapped[i].name;
-      if (name == "s" && i + 1 == mapped.size()) name = "s2";
-      times[name].Add(length[i], stressedPart);
-    }
-  }
-
-  // Pauses: the silence espeak-ng makes between two words around each mark, and at the
-  // start of an utterance for the empty token.
+  int measured = 0;
+  for (const std::string& word : words) measured += AddWord(*voice, word, rate, times) ? 1 : 0;
   const std::pair<const char*, const char*> marks[] = {{"_,", ", "}, {"_.", ". "}, {"_?", "? "}, {"_!", "! "},
                                                        {"_:", ": "}, {"_;", "; "}, {"_(", " ("}, {"_)", ") "}};
-  for (std::size_t w = 0; w + 1 < words.size() && w < 200; w += 2) {
+  for (std::size_t pair = 0; pair < 200 && words.size() > 1; ++pair) {
+    const std::size_t w = pair * (words.size() - 1) / 200;  // pairs spread over the sample
     for (const auto& [name, mark] : marks) {
-      const auto timed = TimedPhonemes(*voice, words[w] + mark + words[w + 1], rate, true);
-      for (std::size_t i = 1; i + 1 < timed.size(); ++i) {
-        if (timed[i].first == "_") times[name].Add(timed[i].second, false);
-      }
+      times[name].Add(TimedPhonemes(*voice, words[w] + mark + Capitalised(words[w + 1]), rate).pausesWithin, false);
     }
-    const auto start = TimedPhonemes(*voice, words[w], rate, true);
-    if (!start.empty() && start.front().first == "_") times["__"].Add(start.front().second, false);
+    times["__"].Add(TimedPhonemes(*voice, words[w], rate).lead, false);
   }
 
   std::printf("%s\n", platform::Utf8ToCp1252("[DURAÇÃO]").c_str());
-  std::printf("; measured by orfea-durations over %zu words of espeak-ng's pt-br voice at %d words a minute\n",
-              words.size() - static_cast<std::size_t>(skipped), rate);
+  std::printf("; measured by orfea-durations over %d words of espeak-ng's pt-br voice at %d words a minute\n",
+              measured, rate);
+  int missing = 0;
   for (const std::string& phoneme : orfea_rules::PhonemeSet()) {
     if (phoneme == "_") continue;  // a lone "_" always carries its own duration
     auto found = times.find(phoneme);
-    const int base = found == times.end() ? 0 : found->second.Base();
-    if (base == 0) {
+    if (found == times.end() || found->second.Base() == 0) {
       std::fprintf(stderr, "orfea-durations: %s never measured\n", phoneme.c_str());
+      ++missing;
       continue;
     }
-    std::printf("%s=%d\n", phoneme.c_str(), base);
+    std::printf("%s=%d\n", phoneme.c_str(), found->second.Base());
   }
   for (const char* pause : {"__", "_,", "_.", "_?", "_!", "_:", "_;", "_(", "_)"}) {
-    auto found = times.find(pause);
-    if (found != times.end() && found->second.Base() > 0) std::printf("%s=%d\n", pause, found->second.Base());
+    std::printf("%s=%d\n", pause, times[pause].Base());
   }
-  if (skipped > 0) std::fprintf(stderr, "orfea-durations: %d words left out, their marks did not pair up\n", skipped);
-  return 0;
+  return missing == 0 ? 0 : 1;
 }

@@ -20,7 +20,11 @@ bool IsVowel(std::string_view phoneme) {
   return std::find(kVowels.begin(), kVowels.end(), phoneme) != kVowels.end();
 }
 
-std::string ComparedName(std::string_view phoneme) { return phoneme == "s2" ? "s" : std::string(phoneme); }
+std::vector<std::string> ComparedNames(std::string_view phoneme) {
+  if (phoneme == "s2") return {"s"};
+  if (phoneme == "lh") return {"l", "y"};
+  return {std::string(phoneme)};
+}
 
 namespace {
 
@@ -53,10 +57,6 @@ std::string Nasal(std::string_view vowel) {
   return std::string(vowel);
 }
 
-bool IsNasalVowel(std::string_view name) {
-  return name == "an" || name == "en" || name == "in" || name == "on" || name == "un";
-}
-
 }  // namespace
 
 std::vector<MappedPhoneme> MapEspeak(const std::vector<std::string>& mnemonics) {
@@ -74,17 +74,24 @@ std::vector<MappedPhoneme> MapEspeak(const std::vector<std::string>& mnemonics) 
                                                                         : entry->second;
     for (const std::string& one : ours) mapped.push_back({one, stressed && IsVowel(one), index});
   }
-  // A nasal coda "N" nasalises the vowel before it (a glide after that vowel goes with it),
-  // "l" before "j" is lh, and an m or n after a nasal vowel, before no vowel, is part of it.
+  // A nasal coda "N" nasalises the vowel before it (the glide of an eI goes with it), "l"
+  // before "j" is lh, and an m or n after a vowel and before no vowel is part of that vowel.
   std::vector<MappedPhoneme> result;
   for (std::size_t i = 0; i < mapped.size(); ++i) {
     MappedPhoneme phoneme = mapped[i];
     const std::string next = i + 1 < mapped.size() ? mapped[i + 1].name : "";
-    if (phoneme.name == "N") {
-      if (!result.empty() && result.back().name == "y" && result.size() > 1 && IsVowel(result[result.size() - 2].name)) {
+    // Makes the vowel before a nasal consonant nasal (espeak-ng writes the e of bem and of
+    // sempre as eI, followed by N or m); false when no vowel comes before it.
+    auto nasalise = [&result] {
+      if (result.size() > 1 && result.back().name == "y" && result.back().source == result[result.size() - 2].source) {
         result.pop_back();
       }
-      if (!result.empty() && IsVowel(result.back().name)) result.back().name = Nasal(result.back().name);
+      if (result.empty() || !IsVowel(result.back().name)) return false;
+      result.back().name = Nasal(result.back().name);
+      return true;
+    };
+    if (phoneme.name == "N") {
+      nasalise();
       continue;
     }
     if (phoneme.name == "l" && next == "y") {
@@ -92,9 +99,8 @@ std::vector<MappedPhoneme> MapEspeak(const std::vector<std::string>& mnemonics) 
       ++i;
       continue;
     }
-    if ((phoneme.name == "m" || phoneme.name == "n") && !result.empty() && IsNasalVowel(result.back().name) &&
-        (next.empty() || !IsVowel(next))) {
-      continue;
+    if ((phoneme.name == "m" || phoneme.name == "n") && (next.empty() || !(IsVowel(next) || next == "y" || next == "w"))) {
+      if (nasalise()) continue;
     }
     result.push_back(phoneme);
   }

@@ -26,7 +26,8 @@ std::vector<MappedPhoneme> MapEspeak(const std::vector<std::string>& mnemonics);
 // The mnemonics of espeak-ng's reading of a UTF-8 text (espeak-ng must be started).
 std::vector<std::string> EspeakMnemonics(const std::string& utf8);
 
-// The name a phoneme of ours takes when it is compared with espeak-ng's (s2 is an s).
-std::string ComparedName(std::string_view phoneme);
+// The phonemes one of ours counts as when compared with espeak-ng's: s2 is an s, and lh
+// is l and y, as espeak-ng does not tell [ʎ] from [lj].
+std::vector<std::string> ComparedNames(std::string_view phoneme);
 
 }  // namespace orfea_rules

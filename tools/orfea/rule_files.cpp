@@ -123,10 +123,14 @@ std::string ApplyException(const RuleFiles& files, std::string word) {
   return word + removed;
 }
 
+}  // namespace
+
 bool IsUnstressedWord(std::string_view word) {
   static const std::set<std::string_view> kWords = {"POR", "DAS", "DOS", "COM", "N\xC3O", "SIM"};
   return word.size() <= 2 || kWords.contains(word);
 }
+
+namespace {
 
 std::optional<std::string> ReadFile(const std::string& path) { return platform::ReadRegularFile(path, 1 << 24); }
 

@@ -41,6 +41,8 @@ std::vector<std::string> ReadAbbreviations(std::string_view text,
                                            std::vector<std::pair<std::string, std::string>>& entries);
 
 std::string Upper(std::string_view text);
+// Words the engine never stresses: of one or two letters, and a few others.
+bool IsUnstressedWord(std::string_view upperWord);
 // The 1-based position of the stressed letter by the spelling, 0 for none.
 int FindStress(std::string_view word);
 // The word's phonemes by the exceptions, the stress and the letter rules.
