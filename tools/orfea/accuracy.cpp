@@ -3,11 +3,12 @@
 // (docs/orfea-phonemes.md) and aligned by edit distance. Prints the phoneme error rate,
 // the share of words whose stressed vowel agrees and the most frequent differences.
 //
-//   orfea-accuracy [--rules FOLDER] [--puzzles FOLDER] [--sample FILE] [--list] [--top N]
+//   orfea-accuracy [--rules FOLDER] [--puzzles FOLDER] [--sample FILE] [--list | --propose] [--top N]
 //
 // The words are those of the program's messages, of the puzzles' clues (data folder by
 // default) and of the fixed word sample (tools/orfea/brazilian-sample.txt, UTF-8).
-// --list prints every word that differs with both readings.
+// --list prints every word that differs with both readings. --propose prints exceptions
+// for the messages' and clues' words whose stressed e or o espeak-ng opens and the rules do not.
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -110,7 +111,30 @@ struct Compared {
   }
 };
 
-void Measure(const orfea_rules::RuleFiles& files, const std::set<std::string>& words, bool list, Score& score) {
+// With --propose: an exception that opens the stressed e or o of a word the rules close
+// where espeak-ng opens it, in UTF-8 as portug.exc takes it; nothing for other words.
+std::string ProposedException(const orfea_rules::RuleFiles& files, const std::string& word, const Compared& theirs,
+                              const Compared& ours, const Alignment& alignment) {
+  const std::string upper = orfea_rules::Upper(word);
+  if (files.exceptions.contains(upper) || files.exceptions.contains(upper.substr(0, upper.size() - 1))) return "";
+  const int position = orfea_rules::FindStress(upper);
+  if (position == 0) return "";
+  for (const auto& [t, o] : alignment.pairs) {
+    if (t < 0 || o < 0 || !theirs.stressed[t] || !ours.stressed[o]) continue;
+    const std::string pair = theirs.names[t] + ours.names[o];
+    std::string alias = upper;
+    char& letter = alias[static_cast<std::size_t>(position - 1)];
+    if (pair == "ehe" && letter == 'E') letter = '\xC9';
+    else if (pair == "oho" && letter == 'O') letter = '\xD3';
+    else return "";
+    return platform::Cp1252ToUtf8(upper + "=" + alias);
+  }
+  return "";
+}
+
+enum class Output { kFigures, kList, kProposals };
+
+void Measure(const orfea_rules::RuleFiles& files, const std::set<std::string>& words, Output output, Score& score) {
   for (const std::string& word : words) {
     const std::string utf8 = platform::Cp1252ToUtf8(word);
     Compared theirs, ours;
@@ -136,7 +160,11 @@ void Measure(const orfea_rules::RuleFiles& files, const std::set<std::string>& w
       ++score.stressWords;
       score.stressAgree += agree ? 1 : 0;
     }
-    if (list && (alignment.distance > 0 || !agree)) {
+    if (output == Output::kProposals && !agree) {
+      const std::string proposal = ProposedException(files, word, theirs, ours, alignment);
+      if (!proposal.empty()) std::printf("%s\n", proposal.c_str());
+    }
+    if (output == Output::kList && (alignment.distance > 0 || !agree)) {
       std::printf("%-20s espeak-ng: %-30s ours: %s%s\n", utf8.c_str(), theirs.shown.c_str(), ours.shown.c_str(),
                   agree ? "" : "   (stress)");
     }
@@ -163,7 +191,7 @@ int main(int argc, char** argv) {
   std::string rules = platform::DataRoot() + "/kirvas/orfeatts";
   std::string puzzles = platform::DataRoot() + "/kirvas/cruzadas";
   std::string sample = "tools/orfea/brazilian-sample.txt";
-  bool list = false;
+  Output output = Output::kFigures;
   int top = 25;
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
@@ -172,9 +200,10 @@ int main(int argc, char** argv) {
     else if (argument == "--puzzles" && value) puzzles = argv[++i];
     else if (argument == "--sample" && value) sample = argv[++i];
     else if (argument == "--top" && value) top = std::atoi(argv[++i]);
-    else if (argument == "--list") list = true;
+    else if (argument == "--list") output = Output::kList;
+    else if (argument == "--propose") output = Output::kProposals;
     else {
-      std::fprintf(stderr, "usage: orfea-accuracy [--rules FOLDER] [--puzzles FOLDER] [--sample FILE] [--list] [--top N]\n");
+      std::fprintf(stderr, "usage: orfea-accuracy [--rules FOLDER] [--puzzles FOLDER] [--sample FILE] [--list | --propose] [--top N]\n");
       return 2;
     }
   }
@@ -194,8 +223,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   Score program, sampled;
-  Measure(*files, ProgramWords(puzzles), list, program);
-  Measure(*files, sampleWords, list, sampled);
+  Measure(*files, ProgramWords(puzzles), output, program);
+  if (output == Output::kProposals) return 0;
+  Measure(*files, sampleWords, output, sampled);
   Report("Messages and clues", program, top);
   Report("Word sample", sampled, top);
   return 0;
