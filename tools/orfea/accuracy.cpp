@@ -136,6 +136,8 @@ enum class Output { kFigures, kList, kProposals };
 
 void Measure(const orfea_rules::RuleFiles& files, const std::set<std::string>& words, Output output, Score& score) {
   for (const std::string& word : words) {
+    // A word without a vowel never reaches the rules: the engine spells it.
+    if (word.find_first_of("aeiou\xE0\xE1\xE2\xE3\xE9\xEA\xED\xF3\xF4\xF5\xFA\xFC") == std::string::npos) continue;
     const std::string utf8 = platform::Cp1252ToUtf8(word);
     Compared theirs, ours;
     for (const MappedPhoneme& p : orfea_rules::MapEspeak(orfea_rules::EspeakMnemonics(utf8))) theirs.Add(p.name, p.stressed);

@@ -66,7 +66,7 @@ std::vector<MappedPhoneme> MapEspeak(const std::vector<std::string>& mnemonics) 
     bool stressed = false;
     for (char c : mnemonics[index]) {
       if (c == '\'') stressed = true;
-      else if (c != ',' && c != ' ') name += c;
+      else if (c != ',' && c != ' ' && c != ':') name += c;  // ':' lengthens
     }
     if (name.empty()) continue;
     auto entry = EspeakTable().find(name);
