@@ -106,7 +106,7 @@ TEST_F(OrfeaRuleFiles, KeyWordsAndIntonationGiveStatementsAFallAndQuestionsARise
   EXPECT_EQ(files.keyWords.at("N\xC3O"), "NG");
   const std::string pro = Read("portug.pro");
   EXPECT_NE(pro.find("||..=?41"), std::string::npos);
-  EXPECT_NE(pro.find("||??=?48"), std::string::npos);
+  EXPECT_NE(pro.find("||?" "?=?48"), std::string::npos);
 }
 
 struct WordCase {
