@@ -1,0 +1,31 @@
+#include "engines/orfea/front_end.h"
+
+#include "engines/orfea/letter_rules.h"
+#include "engines/orfea/orfea_text.h"
+#include "engines/orfea/prosody.h"
+#include "engines/orfea/text_normaliser.h"
+#include "platform/system/codepage.h"
+
+using platform::operator""_cp;
+
+namespace orfea {
+
+std::string loadRuleFiles(std::string_view folder, std::string_view base) {
+  std::string stem(folder);
+  if (!stem.empty() && stem.back() != '\\' && stem.back() != '/') stem += '\\';
+  stem += base;
+  clearRules();
+  clearDefinitions();
+  if (!loadRules(stem + ".nrl") || !loadExceptions(stem + ".exc")) return std::string("Erro na base de dados de português"_cp);
+  if (!loadAbbreviations(stem + ".abr")) return "Erro no arquivo de abreviaturas";
+  if (!loadProsody(stem + ".pro") || !loadDefinitions(stem + ".dfn")) return std::string("Erro no arquivo de prosódia"_cp);
+  return {};
+}
+
+std::vector<std::string> textToPhonemeLines(std::string_view text, double durationFactor, double pitchFactor) {
+  if (Trim(text).empty()) return {};
+  std::vector<std::string> tokens = assignIntonation(tokenise(normaliseText(text)));
+  return applyProsody(transcribeTokens(tokens), durationFactor, pitchFactor);
+}
+
+}  // namespace orfea
