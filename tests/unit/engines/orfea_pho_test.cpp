@@ -12,7 +12,7 @@
 
 namespace {
 
-struct Run {
+struct PhoRun {
   int exitCode = -1;
   std::string out;
   std::string err;
@@ -26,11 +26,11 @@ class OrfeaPhoTest : public OrfeaFilesTest {
   }
 
   // Runs the tool with the shell words given and `input` on its standard input.
-  Run Pho(const std::string& arguments, const std::string& input = "") const {
+  PhoRun Pho(const std::string& arguments, const std::string& input = "") const {
     std::string in = Write("in.txt", input);
     std::string err = (directory_ / "err.txt").string();
     std::string command = std::string(ORFEA_PHO_BINARY) + " " + arguments + " < '" + in + "' 2> '" + err + "'";
-    Run run;
+    PhoRun run;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (pipe == nullptr) return run;
     char buffer[4096];
@@ -47,17 +47,17 @@ class OrfeaPhoTest : public OrfeaFilesTest {
 };
 
 TEST_F(OrfeaPhoTest, TextInEitherEncodingComesOutInTheSame) {
-  Run utf8 = Pho(Rules() + "'Não, casa.'");
+  PhoRun utf8 = Pho(Rules() + "'Não, casa.'");
   EXPECT_EQ(utf8.exitCode, 0) << utf8.err;
   EXPECT_NE(utf8.out.find(";Não\n"), std::string::npos) << utf8.out;
   EXPECT_NE(utf8.out.find("\nk 80 "), std::string::npos) << utf8.out;
 
   Write("text.txt", "N\xE3o");
-  Run cp1252 = Pho(Rules() + "--file '" + (directory_ / "text.txt").string() + "'");
+  PhoRun cp1252 = Pho(Rules() + "--file '" + (directory_ / "text.txt").string() + "'");
   EXPECT_EQ(cp1252.exitCode, 0);
   EXPECT_NE(cp1252.out.find(";N\xE3o\n"), std::string::npos);
 
-  Run fromInput = Pho(Rules(), "casa");
+  PhoRun fromInput = Pho(Rules(), "casa");
   EXPECT_EQ(fromInput.exitCode, 0);
   EXPECT_NE(fromInput.out.find(";casa\n"), std::string::npos);
   // Words end with empty lines that the synthesizer is never given.
@@ -66,7 +66,7 @@ TEST_F(OrfeaPhoTest, TextInEitherEncodingComesOutInTheSame) {
 
 TEST_F(OrfeaPhoTest, SpeedAndPitchAreTheConfiguredLevels) {
   // Speed 3: durations at 0.6; pitch 11: twice the base frequency (HERTZ=120, 105 percent).
-  Run run = Pho(Rules() + "--speed 3 --pitch 11 casa");
+  PhoRun run = Pho(Rules() + "--speed 3 --pitch 11 casa");
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_NE(run.out.find("\nk 60 50 252\n"), std::string::npos) << run.out;
   // A speed above 10 is taken as 0, as when the engine starts.
@@ -75,17 +75,17 @@ TEST_F(OrfeaPhoTest, SpeedAndPitchAreTheConfiguredLevels) {
 }
 
 TEST_F(OrfeaPhoTest, FaultsOfTheRuleFilesAreReportedAndRefused) {
-  Run missing = Pho("--rules '" + (directory_ / "nowhere").string() + "' casa");
+  PhoRun missing = Pho("--rules '" + (directory_ / "nowhere").string() + "' casa");
   EXPECT_EQ(missing.exitCode, 1);
   EXPECT_EQ(missing.err, "Erro na base de dados de português\n");
   EXPECT_EQ(missing.out, "");
 
   Write("portug.pro", "[DURA\xC7\xC3O]\na=1\n[CHAVES]\nde\n[PROS\xD3" "DIA]\n");
-  Run prosody = Pho(Rules() + "casa");
+  PhoRun prosody = Pho(Rules() + "casa");
   EXPECT_EQ(prosody.exitCode, 1);
   EXPECT_EQ(prosody.err, "Configuração da prosódia: chave errada: de\nErro no arquivo de prosódia\n");
 
-  Run help = Pho("--help");
+  PhoRun help = Pho("--help");
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_NE(help.out.find("Usage: orfea-pho"), std::string::npos);
   EXPECT_EQ(Pho("--speed fast casa").exitCode, 2);
