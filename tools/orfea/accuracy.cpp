@@ -1,5 +1,6 @@
 // orfea-accuracy: how Orfea's Portuguese rule files read words, against espeak-ng's pt-br
-// voice. Every word is transcribed on its own by both, brought to Orfea's phoneme set
+// voice. Every word is read on its own by both, by Orfea's front end as orfea-pho reads it
+// (the stressed phoneme being the one with its pitch target at 80 %), brought to Orfea's phoneme set
 // (docs/orfea-phonemes.md) and aligned by edit distance. Prints the phoneme error rate,
 // the share of words whose stressed vowel agrees and the most frequent differences.
 //
@@ -17,12 +18,15 @@
 #include <string>
 #include <vector>
 
+#include "engines/orfea/front_end.h"
+#include "engines/orfea/letter_rules.h"
+#include "engines/orfea/prosody.h"
+#include "engines/orfea/stress.h"
 #include "platform/files/file_reading.h"
 #include "platform/files/paths.h"
 #include "platform/system/codepage.h"
 #include "tools/corpus/program_texts.h"
 #include "tools/orfea/phoneme_set.h"
-#include "tools/orfea/rule_files.h"
 #include "tools/recordings/voice.h"
 
 namespace {
@@ -113,11 +117,11 @@ struct Compared {
 
 // With --propose: an exception that opens the stressed e or o of a word the rules close
 // where espeak-ng opens it, in UTF-8 as portug.exc takes it; nothing for other words.
-std::string ProposedException(const orfea_rules::RuleFiles& files, const std::string& word, const Compared& theirs,
-                              const Compared& ours, const Alignment& alignment) {
+std::string ProposedException(const std::string& word, const Compared& theirs, const Compared& ours,
+                              const Alignment& alignment) {
   const std::string upper = orfea_rules::Upper(word);
-  if (files.exceptions.contains(upper) || files.exceptions.contains(upper.substr(0, upper.size() - 1))) return "";
-  const int position = orfea_rules::FindStress(upper);
+  if (orfea::applyException(upper) != upper) return "";
+  const int position = orfea::findStress(upper);
   if (position == 0) return "";
   for (const auto& [t, o] : alignment.pairs) {
     if (t < 0 || o < 0 || !theirs.stressed[t] || !ours.stressed[o]) continue;
@@ -134,14 +138,14 @@ std::string ProposedException(const orfea_rules::RuleFiles& files, const std::st
 
 enum class Output { kFigures, kList, kProposals };
 
-void Measure(const orfea_rules::RuleFiles& files, const std::set<std::string>& words, Output output, Score& score) {
+void Measure(const std::set<std::string>& words, Output output, Score& score) {
   for (const std::string& word : words) {
     // A word without a vowel never reaches the rules: the engine spells it.
     if (word.find_first_of("aeiou\xE0\xE1\xE2\xE3\xE9\xEA\xED\xF3\xF4\xF5\xFA\xFC") == std::string::npos) continue;
     const std::string utf8 = platform::Cp1252ToUtf8(word);
     Compared theirs, ours;
     for (const MappedPhoneme& p : orfea_rules::MapEspeak(orfea_rules::EspeakMnemonics(utf8))) theirs.Add(p.name, p.stressed);
-    for (const Phoneme& p : orfea_rules::Transcribe(files, word)) ours.Add(p.name, p.stressed);
+    for (const Phoneme& p : orfea_rules::OrfeaReading(word)) ours.Add(p.name, p.stressed);
     const Alignment alignment = Align(theirs.names, ours.names);
     ++score.words;
     score.phonemes += static_cast<int>(theirs.names.size());
@@ -154,7 +158,7 @@ void Measure(const orfea_rules::RuleFiles& files, const std::set<std::string>& w
     // the engine does not leave it unstressed on purpose.
     bool agree = true;
     if (std::count(theirs.stressed.begin(), theirs.stressed.end(), true) > 0 &&
-        !orfea_rules::IsUnstressedWord(orfea_rules::Upper(word))) {
+        !orfea::isUnstressedWord(orfea::applyException(orfea_rules::Upper(word)))) {
       agree = false;
       for (const auto& [t, o] : alignment.pairs) {
         if (t >= 0 && o >= 0 && theirs.stressed[t] && ours.stressed[o] && theirs.names[t] == ours.names[o]) agree = true;
@@ -163,7 +167,7 @@ void Measure(const orfea_rules::RuleFiles& files, const std::set<std::string>& w
       score.stressAgree += agree ? 1 : 0;
     }
     if (output == Output::kProposals && !agree) {
-      const std::string proposal = ProposedException(files, word, theirs, ours, alignment);
+      const std::string proposal = ProposedException(word, theirs, ours, alignment);
       if (!proposal.empty()) std::printf("%s\n", proposal.c_str());
     }
     if (output == Output::kList && (alignment.distance > 0 || !agree)) {
@@ -209,10 +213,14 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  std::vector<std::string> problems;
-  std::optional<orfea_rules::RuleFiles> files = orfea_rules::LoadFolder(rules, problems);
-  for (const std::string& problem : problems) std::fprintf(stderr, "orfea-accuracy: %s\n", problem.c_str());
-  if (!files) return 1;
+  orfea::SetProsodyMessageShower([](std::string_view message) {
+    std::fprintf(stderr, "orfea-accuracy: %s\n", platform::Cp1252ToUtf8(message).c_str());
+  });
+  const std::string refusal = orfea::loadRuleFiles(platform::Utf8ToCp1252(rules), "portug");
+  if (!refusal.empty()) {
+    std::fprintf(stderr, "orfea-accuracy: %s\n", platform::Cp1252ToUtf8(refusal).c_str());
+    return 1;
+  }
   std::string error;
   auto voice = recordings::Voice::Open(error);
   if (!voice) {
@@ -225,9 +233,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   Score program, sampled;
-  Measure(*files, ProgramWords(puzzles), output, program);
+  Measure(ProgramWords(puzzles), output, program);
   if (output == Output::kProposals) return 0;
-  Measure(*files, sampleWords, output, sampled);
+  Measure(sampleWords, output, sampled);
   Report("Messages and clues", program, top);
   Report("Word sample", sampled, top);
   return 0;

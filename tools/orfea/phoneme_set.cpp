@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <map>
+#include <sstream>
+
+#include "engines/orfea/front_end.h"
 
 namespace orfea_rules {
 
@@ -125,6 +128,28 @@ std::vector<std::string> EspeakMnemonics(const std::string& utf8) {
     }
   }
   return mnemonics;
+}
+
+
+std::vector<Phoneme> OrfeaReading(std::string_view word) {
+  std::vector<Phoneme> phonemes;
+  for (const std::string& line : orfea::textToPhonemeLines(word, 1.0, 1.0)) {
+    if (line.empty() || line[0] == ';' || line[0] == '_') continue;
+    std::istringstream fields(line);
+    std::string name, duration, position;
+    fields >> name >> duration >> position;
+    phonemes.push_back({name, position == "80"});
+  }
+  return phonemes;
+}
+
+std::string Upper(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) {
+    auto b = static_cast<unsigned char>(c);
+    if ((b >= 'a' && b <= 'z') || (b >= 224 && b <= 254 && b != 247)) c = static_cast<char>(b - 32);
+  }
+  return upper;
 }
 
 }  // namespace orfea_rules

@@ -30,4 +30,18 @@ std::vector<std::string> EspeakMnemonics(const std::string& utf8);
 // is l and y, as espeak-ng does not tell [ʎ] from [lj].
 std::vector<std::string> ComparedNames(std::string_view phoneme);
 
+// One phoneme of Orfea's reading of a word.
+struct Phoneme {
+  std::string name;
+  bool stressed = false;
+};
+
+// How the Orfea front end reads one word with the rule files it has loaded: the phonemes
+// of its MBROLA lines, pauses left out, the stressed one being the one with a pitch target
+// at 80 % of its length.
+std::vector<Phoneme> OrfeaReading(std::string_view word);
+
+// Windows-1252 text in upper case, as the rule files have their words.
+std::string Upper(std::string_view text);
+
 }  // namespace orfea_rules
