@@ -209,3 +209,35 @@ TEST_F(OrfeaRuleFiles, CommonWordsReadAsTheyAreSaid) {
 }
 
 }  // namespace
+
+namespace {
+
+// espeak-ng's readings brought to Orfea's phonemes, as the accuracy and durations tools
+// compare and time them.
+TEST(OrfeaEspeakMapping, BringsEspeakReadingsToThePhonemeSet) {
+  const std::pair<std::vector<std::string>, std::string_view> cases[] = {
+      {{"k", "'a", "z", "&"}, "k >a z @"},
+      {{"b", "'eI", "N"}, "b >en"},
+      {{"s", "'eI", "m", "p", "R", "y"}, "s >en p r i"},
+      {{"'&~", "N", "Z", "U"}, ">an j u"},
+      {{"l", "'&~", "m", "p", "&", "d", "&"}, "l >an p @ d @"},
+      {{"'a", "l", "j", "U"}, ">a lh u"},
+      {{"p", "'&U~"}, "p >an w"},
+      {{"p", "'o~", "j"}, "p >on y"},
+      {{"k", "'a", "*", "@-", "t", "&"}, "k >a r t @"},
+      {{"x", "'a", "t", "U"}, "r2 >a t u"},
+      {{"m", "'a", "r"}, "m >a r2"},
+      {{"dZ", "'i", ";", "&"}, "dZ >i @"},
+      {{"'a:", "s"}, ">a s"},
+      {{"'E", "x", "&"}, ">eh r2 @"},
+  };
+  for (const auto& [mnemonics, expected] : cases) {
+    std::string text;
+    for (const orfea_rules::MappedPhoneme& p : orfea_rules::MapEspeak(mnemonics)) {
+      text += (text.empty() ? "" : " ") + std::string(p.stressed ? ">" : "") + p.name;
+    }
+    EXPECT_EQ(text, expected);
+  }
+}
+
+}  // namespace
