@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -11,9 +13,23 @@
 #include "engines/orfea/prosody.h"
 #include "engines/orfea/text_normaliser.h"
 
+namespace {
+
+// Kept for the whole run (never destroyed), and removed when the run ends.
+const std::string& Path() {
+  static const std::string* path = [] {
+    auto* made = new std::string("/tmp/orfea-files-fuzz-" + std::to_string(::getpid()));
+    std::atexit([] { std::remove(Path().c_str()); });
+    return made;
+  }();
+  return *path;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  static const std::string path = "/tmp/orfea-files-fuzz-" + std::to_string(::getpid());
+  const std::string& path = Path();
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
   orfea::SetProsodyMessageShower([](std::string_view) {});
   switch (data[0] % 5) {

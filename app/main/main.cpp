@@ -12,6 +12,7 @@
 #include "app/main/version.h"
 #include "engines/diphone/diphone_voice.h"
 #include "engines/dispatch/engine_dispatch.h"
+#include "engines/orfea/prosody.h"
 #include "platform/audio/audio_device.h"
 #include "platform/system/clipboard.h"
 #include "platform/console/console_backend.h"
@@ -26,6 +27,7 @@
 #include "runtime/console/scripted_session.h"
 #include "runtime/console/text_console.h"
 #include "runtime/console/window_settings.h"
+#include "runtime/menus/message_box.h"
 #include "runtime/speech/sound_log.h"
 #include "runtime/speech/speech_output.h"
 #include "runtime/wave/wave_output.h"
@@ -130,6 +132,8 @@ int main(int argc, char** argv) {
   SetStartupDirectory(platform::CurrentDirectory());
   Speech().voice = MakeDiphoneVoice();
   Speech().engine = MakeEngineDispatcher();
+  // Faults of the phonetic engine's prosody file are shown and spoken when it opens.
+  orfea::SetProsodyMessageShower(ShowMessageBox);
   BindStandardStreams();
   StartUp();
   MainMenu();

@@ -3,7 +3,9 @@
 //   riff/        the smallest recordings, and the first bytes of some larger ones;
 //   translator/  the rules, the exceptions and a text, joined as translator_fuzz takes them;
 //   diphone/     small voice databases cut from the real one around the units of a text;
-//   puzzle/      the puzzles, and saved games made from their grids.
+//   puzzle/      the puzzles, and saved games made from their grids;
+//   orfea/       the Orfea rule files, each behind the byte that makes orfea_files_fuzz read it
+//                as its kind (the folder is left empty when the data folder has none).
 //
 //   fuzz_data_seeds DATA_ROOT FOLDER
 #include <algorithm>
@@ -201,6 +203,15 @@ void PuzzleSeeds(const fs::path& root, const fs::path& out) {
   }
 }
 
+void OrfeaSeeds(const fs::path& root, const fs::path& out) {
+  fs::create_directories(out);
+  const char* const extensions[] = {".nrl", ".exc", ".abr", ".pro", ".dfn"};
+  for (int kind = 0; kind < 5; ++kind) {
+    std::string file = ReadFile(root / "kirvas/orfeatts" / (std::string("portug") + extensions[kind]));
+    if (!file.empty()) WriteFile(out / ("portug" + std::string(extensions[kind])), static_cast<char>(kind) + file);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -222,6 +233,7 @@ int main(int argc, char** argv) {
   TranslatorSeeds(rules, exceptions, out / "translator");
   DiphoneSeeds(root, out / "diphone");
   PuzzleSeeds(root, out / "puzzle");
+  OrfeaSeeds(root, out / "orfea");
   FreeTranslatorRules();
   return 0;
 }
