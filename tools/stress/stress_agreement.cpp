@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <map>
 #include <optional>
 #include <set>
@@ -22,17 +21,15 @@
 #include <string>
 #include <vector>
 
-#include "app/files/puzzle_format.h"
-#include "app/messages/catalogue.h"
 #include "engines/diphone/translator.h"
 #include "platform/system/codepage.h"
 #include "platform/files/file_reading.h"
 #include "platform/files/paths.h"
+#include "tools/corpus/program_texts.h"
 #include "tools/recordings/voice.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 
 bool IsWordByte(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 192; }
 
@@ -215,20 +212,7 @@ int main(int argc, char** argv) {
       return 1;
     }
   } else {
-    for (const CatalogueEntry& entry : Catalogue()) AddWords(entry.text, words);
-    std::error_code ignored;
-    for (const auto& file : fs::recursive_directory_iterator(puzzles, ignored)) {
-      if (file.path().extension() != ".pzl") continue;
-      std::optional<std::string> bytes = platform::ReadRegularFile(file.path().string(), 1 << 22);
-      if (!bytes) continue;
-      PuzzleText puzzle = ParsePuzzle(*bytes);
-      for (int row = 1; row <= puzzle.Height; ++row) {
-        for (int col = 1; col <= puzzle.Width; ++col) {
-          AddWords(puzzle.Across.At(col, row), words);
-          AddWords(puzzle.Down.At(col, row), words);
-        }
-      }
-    }
+    for (const std::string& text : corpus::ProgramTexts(puzzles)) AddWords(text, words);
   }
 
   Tally vowels, stress, x, w;
