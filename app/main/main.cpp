@@ -13,6 +13,7 @@
 #include "engines/diphone/diphone_voice.h"
 #include "engines/dispatch/engine_dispatch.h"
 #include "platform/audio/audio_device.h"
+#include "platform/audio/tone_player.h"
 #include "platform/system/clipboard.h"
 #include "platform/console/console_backend.h"
 #include "platform/files/file_reading.h"
@@ -93,6 +94,7 @@ int main(int argc, char** argv) {
     SetConsoleBackend(console == ConsoleKind::Window ? platform::MakeWindowBackend(ReadWindowSettings)
                                                      : platform::MakeTerminalBackend());
     SetAudioDevice(platform::MakeSdlAudioDevice());
+    platform::PlayTonesOnSoundCard(true);
   }
   if (!options.keyLogFile.empty()) {
     FILE* keyLog = std::fopen(options.keyLogFile.c_str(), "w");
@@ -113,7 +115,10 @@ int main(int argc, char** argv) {
       if (!WriteColourDump(path)) std::cerr << "quadrilo: cannot write " << path << "\n";
     });
   }
-  platform::AtProgramEnd([] { SetAudioDevice(nullptr); });
+  platform::AtProgramEnd([] {
+    SetAudioDevice(nullptr);
+    platform::ResetTonePlayer();
+  });
 
   platform::AtProgramEnd(CloseSoundLog);
   if (!options.screenDumpFile.empty()) {

@@ -46,6 +46,10 @@ class ConsoleBackend : public InputSource {
     return false;
   }
 
+  // Whether the console wants key-down and key-up messages of letters and space (chord
+  // entry); a display that must ask its keyboard for them does so only while wanted.
+  virtual void ReportKeyReleases(bool /*wanted*/) {}
+
   int InputFd() const override { return -1; }
   int InputDeadlineMs() const override { return -1; }
   void ReadInput(bool /*deadlinePassed*/) override {}
