@@ -663,6 +663,8 @@ class TerminalBackend final : public ConsoleBackend {
     if (!wanted) TakeKittyInput(true);
   }
 
+  bool KeyMotionsReported() const override { return kittyKeys_; }
+
   int InputFd() const override { return open_ ? epollFd_ : -1; }
 
   int InputDeadlineMs() const override {

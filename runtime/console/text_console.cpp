@@ -203,9 +203,11 @@ void AppendKeyBytes(const uint8_t* bytes, int count, const KeyModifiers& modifie
   }
 }
 
-// While chord entry is on, letters and space type only through their chords.
+// While chord entry is on, letters and space type only through their chords (on a display
+// that reports keys going down and up).
 bool TakenByChordEntry(const platform::KeyEvent& event) {
-  if (BrailleMode() == 0 || event.name != platform::KeyName::Character || event.ctrl || event.alt) return false;
+  if (BrailleMode() == 0 || !Console().backend->KeyMotionsReported()) return false;
+  if (event.name != platform::KeyName::Character || event.ctrl || event.alt) return false;
   uint8_t c = event.character;
   return c == ' ' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }

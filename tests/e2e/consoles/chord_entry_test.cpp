@@ -93,7 +93,7 @@ TEST(ChordEntry, TheModeComesFromTheConfigurationAndMode2ReadsTheSigns) {
   sandbox.WriteSystemConfig("[BRAILLE]\r\nMODO=2\r\n");
   // At the main prompt the capital sign then X echoes "X" (a choice of none); the number
   // sign then A types "1".
-  SessionResult result = sandbox.Run("<Chord-jl> <Chord-fsjk> <Chord-sjkl> <Chord-f> <C-S-F12> <Esc>");
+  SessionResult result = sandbox.Run("<Chord-jl> <Chord-fsjl> <Chord-sjkl> <Chord-f> <C-S-F12> <Esc>");
   EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
   EXPECT_TRUE(HeardInOrder(result, {"tone 800", "tone 400"}));
   EXPECT_TRUE(HeardInOrder(result, {"letter 88"})) << "capital X";

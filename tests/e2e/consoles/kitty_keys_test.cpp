@@ -124,7 +124,7 @@ TEST_F(KittyTerminalTest, ReleasesAreAskedForOnlyWhileChordEntryIsOn) {
   EXPECT_TRUE(Heard("tone 1600"));
 
   // The chord of dots 1346 types "x".
-  Chord("fsjk");
+  Chord("fsjl");
   EXPECT_TRUE(Heard("letter 120"));
   Send("\x1b[24;6~");  // Ctrl+Shift+F12
   EXPECT_TRUE(Wrote("\x1b[=1;1u"));

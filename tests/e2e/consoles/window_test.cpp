@@ -418,13 +418,13 @@ TEST_F(WindowTest, TypedKeysReachTheProgramAsKeyBytes) {
 }
 
 // The window reports every key going down and up: X alone, no dot key, types a space when
-// released; F S J K pressed together type "x"; the mode keys type nothing themselves.
+// released; F S J L pressed together type "x"; the mode keys type nothing themselves.
 TEST_F(WindowTest, ChordsOfTheDotKeysTypeTheirCharacters) {
   ASSERT_NO_FATAL_FAILURE(StartAtThePrompt());
   Xdotool("key ctrl+shift+F11");
   ASSERT_TRUE(SoundLogHas("tone 1600"));
   Xdotool("key --delay 50 x");
-  Xdotool("keydown f keydown s keydown j keydown k keyup f keyup s keyup j keyup k");
+  Xdotool("keydown f keydown s keydown j keydown l keyup f keyup s keyup j keyup l");
   EXPECT_TRUE(SoundLogHas("letter 120"));
   Xdotool("key ctrl+shift+F12");
   EXPECT_TRUE(SoundLogHas("tone 100"));
