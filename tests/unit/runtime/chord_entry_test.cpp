@@ -192,17 +192,10 @@ TEST_F(ChordEntryTest, TheSwitchingKeysCycleTheModesAndTypeNothing) {
 
 // A display that may not report keys going down and up (a terminal without the kitty
 // keyboard protocol), and notes when chord entry asks for them.
-class KeyMotionsBackend final : public platform::ConsoleBackend {
+class KeyMotionsBackend final : public RecordingBackend {
  public:
-  KeyMotionsBackend(bool reported, std::vector<bool>* asked) : reported_(reported), asked_(asked) {}
-  bool Open() override { return true; }
-  void Close() override {}
-  void PaintRun(int, int, std::string_view, uint8_t, uint8_t) override {}
-  void Update() override {}
-  void ShowCursorMark(int, int) override {}
-  void HideCursorMark() override {}
-  void SetTitle(std::string_view) override {}
-  void Beep() override {}
+  KeyMotionsBackend(std::vector<PaintedRun>* runs, bool reported, std::vector<bool>* asked)
+      : RecordingBackend(runs), reported_(reported), asked_(asked) {}
   void ReportKeyReleases(bool wanted) override { asked_->push_back(wanted); }
   bool KeyMotionsReported() const override { return reported_; }
 
@@ -215,7 +208,7 @@ TEST_F(ChordEntryTest, TheDisplayIsAskedForReleasesOnlyWhileTheModeIsOn) {
   for (bool reported : {true, false}) {
     SCOPED_TRACE(reported);
     std::vector<bool> asked;
-    SetConsoleBackend(std::make_unique<KeyMotionsBackend>(reported, &asked));
+    SetConsoleBackend(std::make_unique<KeyMotionsBackend>(&painted, reported, &asked));
     SetBrailleMode(1);
     EXPECT_EQ(asked, std::vector<bool>{true});
     // Where no chord could ever be typed, letters keep typing themselves.
