@@ -113,18 +113,23 @@ int BrailleMode() { return ChordEntry().mode; }
 void SetBrailleMode(int mode) {
   ChordEntryState& s = ChordEntry();
   if (mode > 2) mode = 1;
-  if (mode <= 0) {
-    mode = 0;
+  if (mode < 0) mode = 0;
+  const bool wasOn = s.mode != 0;
+  if (mode == 0) {
     s.chord = 0;
     s.held = 0;
     ClearSigns();
-    if (s.mode != 0) Tone(100);
+  }
+  // The new mode holds before its tones: keys handled while they sound must not leave a
+  // half-typed chord behind chord entry switched off.
+  s.mode = mode;
+  WantKeyReleases(mode != 0);
+  if (mode == 0) {
+    if (wasOn) Tone(100);
   } else {
     Tone(800);
     Tone(mode == 1 ? 1600 : 400);
   }
-  s.mode = mode;
-  WantKeyReleases(mode != 0);
 }
 
 bool ChordKeyDown(uint8_t key) {

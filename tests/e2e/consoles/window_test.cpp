@@ -424,8 +424,10 @@ TEST_F(WindowTest, ChordsOfTheDotKeysTypeTheirCharacters) {
   Xdotool("key ctrl+shift+F11");
   ASSERT_TRUE(SoundLogHas("tone 1600"));
   Xdotool("key --delay 50 x");
+  // The prompt comes back, forgetting keys typed before it.
+  ASSERT_TRUE(SoundLogHas(kPrompt, 2));
   Xdotool("keydown f keydown s keydown j keydown l keyup f keyup s keyup j keyup l");
-  EXPECT_TRUE(SoundLogHas("letter 120"));
+  EXPECT_TRUE(SoundLogHas("letter 120")) << ReadFile(Path("sounds.txt"));
   Xdotool("key ctrl+shift+F12");
   EXPECT_TRUE(SoundLogHas("tone 100"));
   Xdotool("key 1");

@@ -160,10 +160,19 @@ TEST_F(ChordEntryTest, ModesSoundTheirTonesForTwoHundredMillisecondsEach) {
 TEST_F(ChordEntryTest, SwitchingOffForgetsAHalfTypedChordAndTheSigns) {
   SetBrailleMode(2);
   Keys("jl jl sjkl +f +d");
+  EXPECT_EQ(Typed(), "");
   SetBrailleMode(0);
   EXPECT_EQ(ChordEntry().chord, 0);
   EXPECT_EQ(ChordEntry().held, 0);
   EXPECT_FALSE(ChordEntry().capital || ChordEntry().capsLock || ChordEntry().numberMode);
+  // Keys handled while the switching-off tone sounds find chord entry off already.
+  SetBrailleMode(1);
+  Keys("+f +d");
+  SetBrailleMode(0);
+  EXPECT_EQ(ChordEntry().held, 0);
+  SetBrailleMode(1);
+  Keys("f");
+  EXPECT_EQ(Typed(), "a");
 }
 
 TEST_F(ChordEntryTest, TheSwitchingKeysCycleTheModesAndTypeNothing) {
