@@ -14,6 +14,7 @@
 #include "engines/dispatch/engine_dispatch.h"
 #include "engines/orfea/prosody.h"
 #include "platform/audio/audio_device.h"
+#include "platform/audio/tone_player.h"
 #include "platform/system/clipboard.h"
 #include "platform/console/console_backend.h"
 #include "platform/files/file_reading.h"
@@ -95,6 +96,7 @@ int main(int argc, char** argv) {
     SetConsoleBackend(console == ConsoleKind::Window ? platform::MakeWindowBackend(ReadWindowSettings)
                                                      : platform::MakeTerminalBackend());
     SetAudioDevice(platform::MakeSdlAudioDevice());
+    platform::PlayTonesOnSoundCard(true);
   }
   if (!options.keyLogFile.empty()) {
     FILE* keyLog = std::fopen(options.keyLogFile.c_str(), "w");
@@ -115,7 +117,10 @@ int main(int argc, char** argv) {
       if (!WriteColourDump(path)) std::cerr << "quadrilo: cannot write " << path << "\n";
     });
   }
-  platform::AtProgramEnd([] { SetAudioDevice(nullptr); });
+  platform::AtProgramEnd([] {
+    SetAudioDevice(nullptr);
+    platform::ResetTonePlayer();
+  });
 
   platform::AtProgramEnd(CloseSoundLog);
   if (!options.screenDumpFile.empty()) {

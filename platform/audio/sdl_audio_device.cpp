@@ -3,8 +3,6 @@
 // thread and handed to SDL's audio thread through a small ring of slots under a lock.
 // The audio thread only copies samples and posts WaveDone messages.
 #include <SDL2/SDL.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -17,6 +15,7 @@
 #include "platform/audio/audio_convert.h"
 #include "platform/audio/audio_device.h"
 #include "platform/audio/audio_recording.h"
+#include "platform/audio/quiet_standard_error.h"
 #include "platform/console/message_loop.h"
 
 namespace platform {
@@ -31,31 +30,6 @@ constexpr int64_t kReopenIntervalMs = 3000;
 // After this much silence the device is closed until the next sound, instead of waking its
 // thread two hundred times a second for nothing.
 constexpr int kIdleBeforeRestMs = 2000;
-
-// ALSA writes its complaints about a missing card to the standard error stream, which
-// is the terminal the screen is drawn on.
-class QuietStandardError {
- public:
-  QuietStandardError() {
-    std::fflush(stderr);
-    saved_ = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
-    int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (nowhere >= 0) {
-      dup2(nowhere, STDERR_FILENO);
-      close(nowhere);
-    }
-  }
-  ~QuietStandardError() {
-    if (saved_ < 0) return;
-    dup2(saved_, STDERR_FILENO);
-    close(saved_);
-  }
-  QuietStandardError(const QuietStandardError&) = delete;
-  QuietStandardError& operator=(const QuietStandardError&) = delete;
-
- private:
-  int saved_;
-};
 
 class SdlAudioDevice final : public AudioDevice {
  public:

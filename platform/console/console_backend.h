@@ -46,6 +46,13 @@ class ConsoleBackend : public InputSource {
     return false;
   }
 
+  // Whether the console wants key-down and key-up messages of letters and space (chord
+  // entry); a display that must ask its keyboard for them does so only while wanted.
+  virtual void ReportKeyReleases(bool /*wanted*/) {}
+  // Whether key-down and key-up messages come at all; without them chord entry cannot
+  // type, so letters keep typing themselves.
+  virtual bool KeyMotionsReported() const { return true; }
+
   int InputFd() const override { return -1; }
   int InputDeadlineMs() const override { return -1; }
   void ReadInput(bool /*deadlinePassed*/) override {}

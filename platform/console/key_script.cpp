@@ -126,6 +126,48 @@ bool ParseNamed(std::string_view inside, KeyEvent& key) {
   return true;
 }
 
+// The chord-entry key of a named key or character: 'A'-'Z', ' ', or 0.
+uint8_t PhysicalKey(const KeyEvent& key) {
+  if (key.name != KeyName::Character) return 0;
+  uint8_t c = key.character;
+  if (c >= 'a' && c <= 'z') return static_cast<uint8_t>(c - 32);
+  return (c >= 'A' && c <= 'Z') || c == ' ' ? c : 0;
+}
+
+KeyEvent Physical(uint8_t key, bool ctrl) {
+  KeyEvent event;
+  event.character = key;
+  event.ctrl = ctrl;
+  return event;
+}
+
+// "Press-", "Release-" and "Chord-" tokens; false when `inside` is none of them.
+bool ParseMotion(std::string_view inside, std::vector<ScriptedKey>& keys) {
+  bool ctrl = inside.starts_with("C-");
+  if (ctrl) inside.remove_prefix(2);
+  for (auto [prefix, motion] : {std::pair{std::string_view("Press-"), KeyMotion::Down},
+                                std::pair{std::string_view("Release-"), KeyMotion::Up}}) {
+    if (!inside.starts_with(prefix)) continue;
+    KeyEvent key;
+    if (!ParseNamed(inside.substr(prefix.size()), key)) return false;
+    keys.push_back({Physical(PhysicalKey(key), ctrl), motion});
+    return true;
+  }
+  constexpr std::string_view kChord = "Chord-";
+  if (!inside.starts_with(kChord) || inside.size() == kChord.size()) return false;
+  std::string_view letters = inside.substr(kChord.size());
+  std::vector<uint8_t> chord;
+  for (char c : letters) {
+    uint8_t key = c == '_' ? ' ' : PhysicalKey(KeyEvent{KeyName::Character, static_cast<uint8_t>(c)});
+    if (key == 0 || (key == ' ' && c != '_')) return false;
+    chord.push_back(key);
+  }
+  for (KeyMotion motion : {KeyMotion::Down, KeyMotion::Up}) {
+    for (uint8_t key : chord) keys.push_back({Physical(key, ctrl), motion});
+  }
+  return true;
+}
+
 bool ParseDelay(std::string_view inside, int& delayMs) {
   if (inside.size() < 2 || inside[0] != '+') return false;
   const char* first = inside.data() + 1;
@@ -151,7 +193,7 @@ KeyScript ParseKeyScript(std::string_view utf8Text) {
   KeyScript script;
   int pendingDelay = -1;
   auto add = [&](const KeyEvent& key) {
-    script.keys.push_back({key, pendingDelay});
+    script.keys.push_back({key, KeyMotion::Typed, pendingDelay});
     pendingDelay = -1;
   };
   for (const Token& token : Tokenize(utf8Text)) {
@@ -166,8 +208,11 @@ KeyScript ParseKeyScript(std::string_view utf8Text) {
         if (ParseDelay(inside, delay)) {
           pendingDelay = delay;
         } else if (inside == "Braille") {
-          script.keys.push_back({KeyEvent{}, -1, true});
+          script.keys.push_back({KeyEvent{}, KeyMotion::Typed, -1, true});
           pendingDelay = -1;
+        } else if (std::size_t before = script.keys.size(); ParseMotion(inside, script.keys)) {
+          // A delay applies to the first key of a chord.
+          script.keys[before].delayMs = std::exchange(pendingDelay, -1);
         } else if (ParseNamed(inside, key)) {
           add(key);
         } else {

@@ -7,8 +7,14 @@
 // "<+N>" makes the next key arrive N ms after the previous one, even while the program
 // is busy (type-ahead); without it a key arrives when the program waits for a key and
 // has none. "<Braille>" waits, on the real clock, for the next key of the Braille
-// display when the program waits for a key. Every other character types itself, so keys may stand together in one
-// token ("casa<Enter>").
+// display when the program waits for a key.
+// "<Press-f>" and "<Release-f>" are a physical key going down and up, for chord entry: a
+// letter, "Space", or any named key (whose release clears chord entry's signs);
+// "<C-Release-f>" is released with Ctrl held. "<Chord-fd>" presses the listed letter keys
+// in order, then releases them in the same order; "_" in it is the space bar
+// ("<Chord-_fd>"). Each press and release is one key of the script.
+// Every other character types itself, so keys may stand together in one token
+// ("casa<Enter>").
 #pragma once
 
 #include <string>
@@ -19,8 +25,13 @@
 
 namespace platform {
 
+// How a scripted key arrives: typed (a key press the console translates), or as a
+// physical key going down or up (`key.character` 'A'-'Z', ' ', or 0 for another key).
+enum class KeyMotion : uint8_t { Typed, Down, Up };
+
 struct ScriptedKey {
   KeyEvent key;
+  KeyMotion motion = KeyMotion::Typed;
   int delayMs = -1;  // -1: when the program waits for a key
   bool fromBrailleDisplay = false;
 };

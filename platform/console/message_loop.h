@@ -21,6 +21,8 @@ enum class MessageKind : uint8_t {
   EngineNotice,     // an external voice's service reports on a text it was given
   DisplayTooSmall,  // the display cannot show the screen; `param1` columns and `param2` rows it has
   BrailleKey,       // a key of the Braille display (platform/braille)
+  KeyDown,          // a key went down: `key.character` 'A'-'Z', ' ' or 0 for another key; `key.ctrl`
+  KeyUp,            // a key went up, the same way
 };
 
 struct Message {

@@ -9,8 +9,6 @@ char32_t Cp1252ToCodePoint(uint8_t byte) {
 
 int CodePointToCp1252(char32_t codePoint) { return detail::EncodeCodePoint(codePoint); }
 
-namespace {
-
 void AppendUtf8(std::string& out, char32_t codePoint) {
   if (codePoint < 0x80) {
     out += static_cast<char>(codePoint);
@@ -28,6 +26,8 @@ void AppendUtf8(std::string& out, char32_t codePoint) {
     out += static_cast<char>(0x80 | (codePoint & 0x3F));
   }
 }
+
+namespace {
 
 // Decodes one well-formed UTF-8 sequence at text[at]; returns its length, or 0 when malformed.
 std::size_t DecodeUtf8(std::string_view text, std::size_t at, char32_t& codePoint) {

@@ -19,6 +19,7 @@ char32_t Cp1252ToCodePoint(uint8_t byte);
 int CodePointToCp1252(char32_t codePoint);
 
 std::string Cp1252ToUtf8(std::string_view text);
+void AppendUtf8(std::string& out, char32_t codePoint);
 
 // Characters without a Windows-1252 byte become '?'; malformed UTF-8 bytes are
 // taken as Windows-1252 bytes, so text that was never UTF-8 survives unchanged.

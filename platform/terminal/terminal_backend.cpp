@@ -19,6 +19,7 @@
 #include "platform/system/clipboard.h"
 #include "platform/system/codepage.h"
 #include "platform/console/console_backend.h"
+#include "platform/terminal/kitty_keys.h"
 #include "platform/terminal/terminal_keys.h"
 
 namespace platform {
@@ -564,6 +565,8 @@ class TerminalBackend final : public ConsoleBackend {
     tcsetattr(STDIN_FILENO, TCSADRAIN, &g_modes.raw);
     g_modes.active = 1;
     Emit(g_modes.enter);
+    kittyKeys_ = false;
+    kittyBuffer_.clear();
     askingKeyboard_ = !linuxConsole_;
     if (askingKeyboard_) WriteAll(kAskKeyboard.data(), kAskKeyboard.size());
     // The Linux console has no clipboard sequence.
@@ -649,10 +652,23 @@ class TerminalBackend final : public ConsoleBackend {
     if (open_) WriteAll("\a", 1);
   }
 
+  // Only terminals that confirmed the kitty protocol can report releases, and they are
+  // asked to only while chord entry is on, so ordinary typing goes through unchanged.
+  void ReportKeyReleases(bool wanted) override {
+    if (wanted == releasesWanted_) return;
+    releasesWanted_ = wanted;
+    if (!open_ || !kittyKeys_) return;
+    std::string_view flags = wanted ? kKittyReportReleases : kKittyPlainKeys;
+    WriteAll(flags.data(), flags.size());
+    if (!wanted) TakeKittyInput(true);
+  }
+
+  bool KeyMotionsReported() const override { return kittyKeys_; }
+
   int InputFd() const override { return open_ ? epollFd_ : -1; }
 
   int InputDeadlineMs() const override {
-    if (!open_ || !keyPending_) return -1;
+    if (!open_ || (!keyPending_ && kittyBuffer_.empty())) return -1;
     return std::max(0, termkey_get_waittime(termKey_) - MsSincePending());
   }
 
@@ -669,11 +685,15 @@ class TerminalBackend final : public ConsoleBackend {
       }
     }
     HandleSignals();
-    if (keyboardReady && !inputClosed_ && termkey_advisereadable(termKey_) == TERMKEY_RES_ERROR &&
-        errno != EINTR && errno != EAGAIN) {
+    if (keyboardReady && !inputClosed_ && ReportingReleases()) {
+      ReadKittyInput();
+    } else if (keyboardReady && !inputClosed_ && termkey_advisereadable(termKey_) == TERMKEY_RES_ERROR &&
+               errno != EINTR && errno != EAGAIN) {
       EndOfInput();
     }
-    bool force = deadlinePassed || (keyPending_ && MsSincePending() >= termkey_get_waittime(termKey_));
+    bool force = deadlinePassed || ((keyPending_ || !kittyBuffer_.empty()) &&
+                                    MsSincePending() >= termkey_get_waittime(termKey_));
+    if (force && !kittyBuffer_.empty()) TakeKittyInput(true);
     ReadKeys(force);
   }
 
@@ -736,6 +756,8 @@ class TerminalBackend final : public ConsoleBackend {
     out_.clear();
     markMoved_ = true;
     if (continued) AddTitle();
+    // Coming back pushed the plain keyboard flags again.
+    if (continued && ReportingReleases()) out_ += kKittyReportReleases;
     ClearScreen();
     if (tooSmall_) {
       out_ += SizeNotice();
@@ -780,8 +802,36 @@ class TerminalBackend final : public ConsoleBackend {
     if (!askingKeyboard_) return;
     askingKeyboard_ = false;
     if (answer != TerminalAnswer::KeyboardFlags) return;
+    kittyKeys_ = true;
     PrepareSequences(linuxConsole_, true);
     WriteAll(kPushKittyKeys.data(), kPushKittyKeys.size());
+    if (releasesWanted_) WriteAll(kKittyReportReleases.data(), kKittyReportReleases.size());
+  }
+
+  bool ReportingReleases() const { return kittyKeys_ && releasesWanted_; }
+
+  void ReadKittyInput() {
+    char bytes[512];
+    ssize_t count = read(STDIN_FILENO, bytes, sizeof bytes);
+    if (count == 0 || (count < 0 && errno != EINTR && errno != EAGAIN)) {
+      EndOfInput();
+      return;
+    }
+    if (count < 0) return;
+    if (kittyBuffer_.empty()) pendingSince_ = std::chrono::steady_clock::now();
+    kittyBuffer_.append(bytes, static_cast<std::size_t>(count));
+    TakeKittyInput(false);
+  }
+
+  // Keys and motions are posted in the order they were typed.
+  void TakeKittyInput(bool force) {
+    for (KittyInputItem& item : DecodeKittyInput(kittyBuffer_, force)) {
+      if (item.motion) PostMessage(*item.motion);
+      if (item.typed.empty()) continue;
+      termkey_push_bytes(termKey_, item.typed.data(), item.typed.size());
+      ReadKeys(false);
+    }
+    if (!kittyBuffer_.empty()) pendingSince_ = std::chrono::steady_clock::now();
   }
 
   // The terminal is gone: nothing more can be read, so the program must end.
@@ -840,6 +890,9 @@ class TerminalBackend final : public ConsoleBackend {
   bool inputClosed_ = false;
   bool quitPosted_ = false;
   bool askingKeyboard_ = false;  // the terminal has not yet said whether it speaks the kitty protocol
+  bool kittyKeys_ = false;       // it does
+  bool releasesWanted_ = false;  // chord entry is on
+  std::string kittyBuffer_;      // the start of a key sequence, while releases are reported
   bool keyPending_ = false;      // libtermkey holds the start of a key sequence
   std::chrono::steady_clock::time_point pendingSince_;
   bool tooSmall_ = false;

@@ -534,12 +534,26 @@ class WindowBackend final : public ConsoleBackend {
     return y + height < screen.y + screen.h - kSlowScrollMargin;
   }
 
+  static void PostChordKey(MessageKind kind, uint8_t chordKey, uint16_t modifiers) {
+    Message message{.kind = kind};
+    message.key.character = chordKey;
+    message.key.ctrl = (modifiers & KMOD_CTRL) != 0;
+    PostMessage(message);
+  }
+
   void Handle(const SDL_Event& event) {
     switch (event.type) {
       case SDL_KEYDOWN:
+        if (uint8_t chordKey = ChordKeyFromScancode(event.key.keysym.scancode); chordKey != 0) {
+          PostChordKey(MessageKind::KeyDown, chordKey, event.key.keysym.mod);
+        }
         if (std::optional<KeyEvent> key = KeyEventFromKeyDown(event.key.keysym.sym, event.key.keysym.mod)) {
           PostMessage(Message{.kind = MessageKind::Key, .key = *key});
         }
+        break;
+      case SDL_KEYUP:
+        // Every key's release counts: one that is neither a letter nor space clears the signs.
+        PostChordKey(MessageKind::KeyUp, ChordKeyFromScancode(event.key.keysym.scancode), event.key.keysym.mod);
         break;
       case SDL_TEXTINPUT:
         for (const KeyEvent& key :

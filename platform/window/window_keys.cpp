@@ -63,6 +63,13 @@ KeyEvent WithModifiers(uint16_t modifiers) {
 
 }  // namespace
 
+uint8_t ChordKeyFromScancode(SDL_Scancode scancode) {
+  if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z) {
+    return static_cast<uint8_t>('A' + (scancode - SDL_SCANCODE_A));
+  }
+  return scancode == SDL_SCANCODE_SPACE ? ' ' : 0;
+}
+
 std::optional<KeyEvent> KeyEventFromKeyDown(SDL_Keycode key, uint16_t modifiers) {
   KeyEvent event = WithModifiers(modifiers);
   std::optional<KeyName> name = LookUp(std::begin(kNamedKeys), std::end(kNamedKeys), key);

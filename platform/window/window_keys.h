@@ -20,6 +20,10 @@ std::optional<KeyEvent> KeyEventFromKeyDown(SDL_Keycode key, uint16_t modifiers)
 // events; characters outside Windows-1252 and control characters are dropped.
 std::vector<KeyEvent> KeyEventsFromText(const char* utf8, uint16_t modifiers);
 
+// The key of chord entry a physical key is, wherever the layout puts letters: 'A'-'Z'
+// or ' ' for the letter and space keys, 0 for any other key.
+uint8_t ChordKeyFromScancode(SDL_Scancode scancode);
+
 struct CellSize {
   int width = 0;
   int height = 0;

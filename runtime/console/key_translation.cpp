@@ -80,6 +80,9 @@ TranslatedKey TranslateCharacter(const KeyEvent& key) {
 TranslatedKey TranslateKey(const KeyEvent& key) {
   if (key.name == KeyName::Break) return Action(key.ctrl ? KeyAction::EndProgram : KeyAction::Ignore);
   if (key.alt && !key.ctrl) return TranslateAltAlone(key);
+  // Desktops keep Ctrl+Alt+F1 to F12 for switching consoles: Ctrl+Shift reaches the program.
+  if (key.ctrl && key.shift && !key.alt && key.name == KeyName::F12) return Action(KeyAction::BrailleOff);
+  if (key.ctrl && key.shift && !key.alt && key.name == KeyName::F11) return Action(KeyAction::BrailleNextMode);
   if (key.alt && key.ctrl) {
     TranslatedKey translated = TranslateCtrlAlt(key);
     if (translated.action != KeyAction::Ignore || key.name == KeyName::Character) return translated;

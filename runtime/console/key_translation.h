@@ -11,8 +11,8 @@ enum class KeyAction : uint8_t {
   Ignore,           // the key produces nothing
   EndProgram,       // Ctrl+Break: the program ends at once
   CloseWindow,      // Alt+F4
-  BrailleOff,       // Ctrl+Alt+F12
-  BrailleNextMode,  // Ctrl+Alt+F11
+  BrailleOff,       // Ctrl+Alt+F12 or Ctrl+Shift+F12
+  BrailleNextMode,  // Ctrl+Alt+F11 or Ctrl+Shift+F11
 };
 
 struct TranslatedKey {

@@ -27,10 +27,22 @@ ScriptState& State() {
   return state;
 }
 
-void Type(const platform::KeyEvent& key, int64_t atMs) {
+platform::MessageKind KindOf(platform::KeyMotion motion) {
+  switch (motion) {
+    case platform::KeyMotion::Down:
+      return platform::MessageKind::KeyDown;
+    case platform::KeyMotion::Up:
+      return platform::MessageKind::KeyUp;
+    case platform::KeyMotion::Typed:
+      break;
+  }
+  return platform::MessageKind::Key;
+}
+
+void Type(const platform::ScriptedKey& key, int64_t atMs) {
   platform::Message message;
-  message.kind = platform::MessageKind::Key;
-  message.key = key;
+  message.kind = KindOf(key.motion);
+  message.key = key.key;
   if (atMs <= platform::NowMs()) {
     platform::PostMessage(message);
   } else {
@@ -42,10 +54,10 @@ void Type(const platform::KeyEvent& key, int64_t atMs) {
 void TypeNextKey() {
   ScriptState& s = State();
   int64_t at = platform::NowMs();
-  Type(s.keys[s.next++].key, at);
+  Type(s.keys[s.next++], at);
   while (s.next < s.keys.size() && s.keys[s.next].delayMs >= 0) {
     at += s.keys[s.next].delayMs;
-    Type(s.keys[s.next++].key, at);
+    Type(s.keys[s.next++], at);
     s.lastScheduledMs = at;
   }
 }

@@ -11,6 +11,7 @@
 #include "platform/system/clipboard.h"
 #include "platform/system/codepage.h"
 #include "runtime/braille/braille_output.h"
+#include "runtime/braille/chord_entry.h"
 #include "runtime/config/config.h"
 #include "runtime/console/key_translation.h"
 #include "runtime/console/scripted_session.h"
@@ -165,6 +166,8 @@ void EnsureCreated() {
   c.created = true;
   c.backend->SetTitle(c.title);
   RepaintScreen();
+  std::string mode = ProfileRead("BRAILLE", "MODO", "0");
+  SetBrailleMode(mode.empty() ? 0 : mode[0] & 3);
 }
 
 void ShowCursorMark() {
@@ -188,28 +191,57 @@ void HideCursorMark() {
   platform::Terminate(255);
 }
 
-void AddKey(const platform::KeyEvent& event) {
+// Adds the bytes of one key when they all fit.
+void AppendKeyBytes(const uint8_t* bytes, int count, const KeyModifiers& modifiers) {
   ConsoleState& c = Console();
+  if (c.keyCount + count > kKeyBufferSize) return;
+  for (int i = 0; i < count; ++i) {
+    auto at = static_cast<std::size_t>(c.keyCount++);
+    c.keyBuffer[at] = bytes[i];
+    c.keyModifiers[at] = modifiers;
+    if (c.keyObserver) c.keyObserver(bytes[i]);
+  }
+}
+
+// While chord entry is on, letters and space type only through their chords (on a display
+// that reports keys going down and up).
+bool TakenByChordEntry(const platform::KeyEvent& event) {
+  if (BrailleMode() == 0 || !Console().backend->KeyMotionsReported()) return false;
+  if (event.name != platform::KeyName::Character || event.ctrl || event.alt) return false;
+  uint8_t c = event.character;
+  return c == ' ' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+void AddKey(const platform::KeyEvent& event) {
+  if (TakenByChordEntry(event)) return;
   TranslatedKey key = TranslateKey(event);
   switch (key.action) {
     case KeyAction::Bytes:
-      if (c.keyCount + key.count > kKeyBufferSize) return;
-      for (int i = 0; i < key.count; ++i) {
-        auto at = static_cast<std::size_t>(c.keyCount++);
-        c.keyBuffer[at] = key.bytes[i];
-        c.keyModifiers[at] = {event.shift, event.ctrl, event.alt};
-        if (c.keyObserver) c.keyObserver(key.bytes[i]);
-      }
+      AppendKeyBytes(key.bytes, key.count, {event.shift, event.ctrl, event.alt});
       return;
     case KeyAction::EndProgram:
       QuitProgram();
     case KeyAction::CloseWindow:
       EndProgram();
     case KeyAction::BrailleOff:
+      SetBrailleMode(0);
+      return;
     case KeyAction::BrailleNextMode:
+      SetBrailleMode(BrailleMode() + 1);
+      return;
     case KeyAction::Ignore:
       return;
   }
+}
+
+void KeyWentDown(const platform::KeyEvent& event) {
+  if (BrailleMode() != 0 && !event.ctrl) ChordKeyDown(event.character);
+}
+
+void KeyWentUp(const platform::KeyEvent& event) {
+  if (BrailleMode() == 0) return;
+  ChordKeyUpResult result = ChordKeyUp(event.character, event.ctrl);
+  if (result.character != kNoCharacter) AppendKeyBytes(&result.character, 1, {});
 }
 
 }  // namespace
@@ -235,6 +267,7 @@ ConsoleState& Console() {
 
 void ResetTextConsole() {
   Console() = InitialState();
+  ResetChordEntry();
   platform::SetInputSource(Console().backend.get());
 }
 
@@ -383,6 +416,12 @@ void PumpMessages() {
       case platform::MessageKind::Key:
         AddKey(message.key);
         break;
+      case platform::MessageKind::KeyDown:
+        KeyWentDown(message.key);
+        break;
+      case platform::MessageKind::KeyUp:
+        KeyWentUp(message.key);
+        break;
       case platform::MessageKind::Repaint:
         if (c.created) RepaintScreen();
         break;
@@ -457,6 +496,8 @@ uint8_t ReadKey() {
   BrailleKeyRead();
   return key;
 }
+
+void WantKeyReleases(bool wanted) { Console().backend->ReportKeyReleases(wanted); }
 
 void PutExtendedKey(uint8_t code) {
   ConsoleState& c = Console();

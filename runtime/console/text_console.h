@@ -81,6 +81,8 @@ void Pause(uint16_t milliseconds);
 void PumpMessages();
 bool KeyWaiting();
 uint8_t ReadKey();
+// Chord entry wants, or no longer wants, the display's key-down and key-up messages.
+void WantKeyReleases(bool wanted);
 // Puts 0 and `code` in the key buffer, as a key of no keyboard (a Braille display's).
 void PutExtendedKey(uint8_t code);
 // Which of Shift, Ctrl and Alt were held for the key ReadKey gave last.

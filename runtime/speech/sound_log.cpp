@@ -1,6 +1,7 @@
 #include "runtime/speech/sound_log.h"
 
 #include <cstdio>
+#include <string>
 
 #include "platform/system/codepage.h"
 
@@ -50,5 +51,7 @@ SpeechCall::SpeechCall(std::string_view kind, std::string_view text) {
 }
 
 void LogEngineText(std::string_view text) { WriteLine("engine", text); }
+
+void LogTone(int hz) { WriteLine("tone", std::to_string(hz)); }
 
 SpeechCall::~SpeechCall() { --State().depth; }

@@ -21,3 +21,5 @@ class SpeechCall {
 
 // Logs a text as an external voice receives it ("engine 7."), whatever call it came from.
 void LogEngineText(std::string_view text);
+// Logs a confirmation tone ("tone 800"), whatever call it came from.
+void LogTone(int hz);

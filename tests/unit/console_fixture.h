@@ -34,7 +34,7 @@ struct ImageMove {
   uint8_t back;
 };
 
-class RecordingBackend final : public platform::ConsoleBackend {
+class RecordingBackend : public platform::ConsoleBackend {
  public:
   explicit RecordingBackend(std::vector<PaintedRun>* runs, std::vector<ImageMove>* moves = nullptr,
                             bool movesImage = false)

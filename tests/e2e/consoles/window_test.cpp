@@ -538,6 +538,24 @@ TEST_F(WindowTest, TypedKeysReachTheProgramAsKeyBytes) {
       << ReadFile(Path("keys.log"));
 }
 
+// The window reports every key going down and up: X alone, no dot key, types a space when
+// released; F S J L pressed together type "x"; the mode keys type nothing themselves.
+TEST_F(WindowTest, ChordsOfTheDotKeysTypeTheirCharacters) {
+  ASSERT_NO_FATAL_FAILURE(StartAtThePrompt());
+  Xdotool("key ctrl+shift+F11");
+  ASSERT_TRUE(SoundLogHas("tone 1600"));
+  Xdotool("key --delay 50 x");
+  // The prompt comes back, forgetting keys typed before it.
+  ASSERT_TRUE(SoundLogHas(kPrompt, 2));
+  Xdotool("keydown f keydown s keydown j keydown l keyup f keyup s keyup j keyup l");
+  EXPECT_TRUE(SoundLogHas("letter 120")) << ReadFile(Path("sounds.txt"));
+  Xdotool("key ctrl+shift+F12");
+  EXPECT_TRUE(SoundLogHas("tone 100"));
+  Xdotool("key 1");
+  EXPECT_TRUE(Eventually([&] { return ReadFile(Path("keys.log")) == "32\n120\n49\n"; }))
+      << ReadFile(Path("keys.log"));
+}
+
 TEST_F(WindowTest, AWholeGameIsPlayedWithTheKeyboard) {
   sandbox_.WriteDataFile("kirvas/cruzadas/testes/mar.pzl", kSeaPuzzle);
   sandbox_.WriteDataFile("kirvas/som/quadrilo/PZPARABE.wav", SilentWave(100));

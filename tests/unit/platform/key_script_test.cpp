@@ -71,6 +71,48 @@ TEST(KeyScript, TheBrailleDisplaysKeyTakesItsPlaceAmongTheKeys) {
   EXPECT_TRUE(script.keys[3].fromBrailleDisplay);
 }
 
+// Physical keys for chord entry: 'A'-'Z', ' ', or 0 for any other key.
+TEST(KeyScript, PressesAndReleasesAreKeysGoingDownAndUp) {
+  using platform::KeyMotion;
+  struct Motion {
+    KeyMotion motion;
+    uint8_t key;
+    bool ctrl = false;
+  };
+  struct Case {
+    const char* script;
+    std::vector<Motion> keys;
+  };
+  const Case cases[] = {
+      {"<Press-f> <Release-F>", {{KeyMotion::Down, 'F'}, {KeyMotion::Up, 'F'}}},
+      {"<Press-Space><Release-Space>", {{KeyMotion::Down, ' '}, {KeyMotion::Up, ' '}}},
+      {"<Release-Enter> <Release-1>", {{KeyMotion::Up, 0}, {KeyMotion::Up, 0}}},
+      {"<C-Release-f>", {{KeyMotion::Up, 'F', true}}},
+      {"<Chord-fd>",
+       {{KeyMotion::Down, 'F'}, {KeyMotion::Down, 'D'}, {KeyMotion::Up, 'F'}, {KeyMotion::Up, 'D'}}},
+      {"<Chord-_f>x",
+       {{KeyMotion::Down, ' '}, {KeyMotion::Down, 'F'}, {KeyMotion::Up, ' '}, {KeyMotion::Up, 'F'},
+        {KeyMotion::Typed, 'x'}}},
+  };
+  for (const Case& c : cases) {
+    platform::KeyScript script = ParseKeyScript(c.script);
+    EXPECT_EQ(script.error, "") << c.script;
+    ASSERT_EQ(script.keys.size(), c.keys.size()) << c.script;
+    for (std::size_t i = 0; i < c.keys.size(); ++i) {
+      EXPECT_EQ(script.keys[i].motion, c.keys[i].motion) << c.script << " key " << i;
+      EXPECT_EQ(script.keys[i].key.character, c.keys[i].key) << c.script << " key " << i;
+      EXPECT_EQ(script.keys[i].key.ctrl, c.keys[i].ctrl) << c.script << " key " << i;
+    }
+  }
+}
+
+TEST(KeyScript, ADelayBeforeAChordAppliesToItsFirstKey) {
+  platform::KeyScript script = ParseKeyScript("<+40><Chord-fd>");
+  ASSERT_EQ(script.keys.size(), 4u);
+  EXPECT_EQ(script.keys[0].delayMs, 40);
+  EXPECT_EQ(script.keys[1].delayMs, -1);
+}
+
 TEST(KeyScript, MistakesNameTheirLine) {
   struct Case {
     const char* script;
@@ -82,6 +124,9 @@ TEST(KeyScript, MistakesNameTheirLine) {
       {"<+-5>", "line 1: unknown key \"<+-5>\""},
       {"\n\n日本", "line 3: characters outside Windows-1252 or not UTF-8 in \"日本\""},
       {"\xff", "line 1: characters outside Windows-1252 or not UTF-8 in \"\xff\""},
+      {"<Chord-f1>", "line 1: unknown key \"<Chord-f1>\""},
+      {"<Chord->", "line 1: unknown key \"<Chord->\""},
+      {"<Press-Bogus>", "line 1: unknown key \"<Press-Bogus>\""},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseKeyScript(c.script).error, c.error) << c.script;
 }

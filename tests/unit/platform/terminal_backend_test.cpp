@@ -12,6 +12,7 @@
 #include "platform/system/codepage.h"
 #include "platform/console/console_backend.h"
 #include "platform/console/message_loop.h"
+#include "platform/terminal/kitty_keys.h"
 #include "platform/terminal/terminal_keys.h"
 #include "scoped_env.h"
 
@@ -412,6 +413,83 @@ TEST(TerminalKeyboard, TheKittyProtocolIsUsedOnlyWhenTheTerminalConfirmsIt) {
     }
   }
   platform::ResetMessageLoop();
+}
+
+// A terminal reporting presses and releases with the kitty protocol: what the backend
+// posts for chord entry ("+F" down, "-F" up, "^" with Ctrl, "0" another key) and the keys
+// libtermkey then reads from the bytes it is handed.
+struct KittyCase {
+  std::string bytes;
+  std::string motions;
+  std::vector<KeyEvent> keys;
+};
+
+std::string Motions(const std::vector<platform::KittyInputItem>& items) {
+  std::string motions;
+  for (const platform::KittyInputItem& item : items) {
+    if (!item.motion) continue;
+    if (!motions.empty()) motions += ' ';
+    motions += item.motion->kind == platform::MessageKind::KeyDown ? '+' : '-';
+    if (item.motion->key.ctrl) motions += '^';
+    motions += item.motion->key.character == 0 ? '0' : static_cast<char>(item.motion->key.character);
+  }
+  return motions;
+}
+
+std::string Typed(const std::vector<platform::KittyInputItem>& items) {
+  std::string typed;
+  for (const platform::KittyInputItem& item : items) typed += item.typed;
+  return typed;
+}
+
+TEST(KittyKeys, PressesAndReleasesBecomeKeyMotionsAndTheKeysTyped) {
+  const KittyCase cases[] = {
+      {"\x1b[102u", "+F", {Char('f')}},
+      {"\x1b[102;1:1u", "+F", {Char('f')}},
+      {"\x1b[102;1:2u", "", {Char('f')}},  // a repeat types, but presses nothing more
+      {"\x1b[102;1:3u", "-F", {}},
+      {"\x1b[102u\x1b[100u\x1b[102;1:3u\x1b[100;1:3u", "+F +D -F -D", {Char('f'), Char('d')}},
+      {"\x1b[97:65;2u", "+A", {Char('A')}},
+      {"\x1b[97;65u", "+A", {Char('A')}},  // Caps Lock
+      {"\x1b[32u\x1b[32;1:3u", "+  - ", {Char(' ')}},
+      {"\x1b[102;5u\x1b[102;5:3u", "+^F -^F", {Char('f', true)}},
+      {"\x1b[113:81;4u", "+Q", {Key(KeyName::Break, true)}},  // Alt+Shift+Q
+      {"\x1b[49:33;2u\x1b[49;2:3u", "-0", {Char('!')}},
+      {"\x1b[231u", "", {Char(0xE7)}},
+      {"\x1b[13u\x1b[13;1:3u", "-0", {Key(KeyName::Enter)}},
+      {"\x1b[27u", "", {Key(KeyName::Escape)}},
+      {"\x1b[127u", "", {Key(KeyName::Backspace)}},
+      {"\x1b[9;2u", "", {Key(KeyName::Tab, false, false, true)}},
+      {"\x1b[57441;2u\x1b[57441;2:3u", "-0", {}},  // Shift alone
+      {"\x1b[57400u\x1b[57414u", "", {Char('1'), Key(KeyName::Enter)}},
+      {"\x1b[1;5A\x1b[1;5:3A", "-^0", {Key(KeyName::Up, true)}},
+      {"\x1b[1;1:2B", "", {Key(KeyName::Down)}},
+      {"\x1b[23;6~", "", {Key(KeyName::F11, true, false, true)}},
+      {"\x1b[24;6:3~", "-^0", {}},
+      {"pasted", "", {Char('p'), Char('a'), Char('s'), Char('t'), Char('e'), Char('d')}},
+  };
+  for (const KittyCase& c : cases) {
+    SCOPED_TRACE(c.bytes.substr(1));
+    std::string buffer = c.bytes;
+    std::vector<platform::KittyInputItem> items = platform::DecodeKittyInput(buffer, false);
+    EXPECT_TRUE(buffer.empty());
+    EXPECT_EQ(Motions(items), c.motions);
+    EXPECT_EQ(Decode("xterm-256color", Typed(items)), c.keys);
+  }
+}
+
+TEST(KittyKeys, AnIncompleteSequenceWaitsForTheRestAndAnswersPassUnchanged) {
+  std::string buffer = "\x1b[?15u\x1b[102;1:";
+  std::vector<platform::KittyInputItem> items = platform::DecodeKittyInput(buffer, false);
+  EXPECT_EQ(Typed(items), "\x1b[?15u");
+  EXPECT_EQ(buffer, "\x1b[102;1:");
+  buffer += "3u";
+  EXPECT_EQ(Motions(platform::DecodeKittyInput(buffer, false)), "-F");
+  EXPECT_TRUE(buffer.empty());
+
+  buffer = "\x1b[10";
+  EXPECT_EQ(Typed(platform::DecodeKittyInput(buffer, true)), "\x1b[10");
+  EXPECT_TRUE(buffer.empty());
 }
 
 }  // namespace

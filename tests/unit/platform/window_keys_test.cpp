@@ -115,6 +115,16 @@ TEST(WindowKeys, TextEventsGiveWindows1252Bytes) {
   }
 }
 
+// Chord entry goes by the key's place on the keyboard, whatever letter the layout gives it.
+TEST(WindowKeys, LetterAndSpaceKeysAreChordKeys) {
+  EXPECT_EQ(platform::ChordKeyFromScancode(SDL_SCANCODE_A), 'A');
+  EXPECT_EQ(platform::ChordKeyFromScancode(SDL_SCANCODE_F), 'F');
+  EXPECT_EQ(platform::ChordKeyFromScancode(SDL_SCANCODE_Z), 'Z');
+  EXPECT_EQ(platform::ChordKeyFromScancode(SDL_SCANCODE_SPACE), ' ');
+  for (SDL_Scancode other : {SDL_SCANCODE_1, SDL_SCANCODE_RETURN, SDL_SCANCODE_LCTRL, SDL_SCANCODE_SEMICOLON})
+    EXPECT_EQ(platform::ChordKeyFromScancode(other), 0) << other;
+}
+
 TEST(WindowKeys, TheCellSizeComesFromTheSettingsOrTheDesktop) {
   struct Case {
     int width, height, usableWidth, usableHeight;

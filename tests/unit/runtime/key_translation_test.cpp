@@ -104,6 +104,18 @@ TEST(KeyTranslation, SomeKeysActInsteadOfTyping) {
   EXPECT_EQ(TranslateKey(KeyEvent{KeyName::F11, 0, true, true, false}).action, KeyAction::BrailleNextMode);
 }
 
+// Ctrl+Shift stands in for Ctrl+Alt, which desktops take for switching consoles; it must
+// not also type Ctrl+F11 or Ctrl+F12.
+TEST(KeyTranslation, CtrlShiftF11AndF12SwitchChordEntryAndTypeNothing) {
+  TranslatedKey next = TranslateKey(KeyEvent{KeyName::F11, 0, true, false, true});
+  TranslatedKey off = TranslateKey(KeyEvent{KeyName::F12, 0, true, false, true});
+  EXPECT_EQ(next.action, KeyAction::BrailleNextMode);
+  EXPECT_EQ(off.action, KeyAction::BrailleOff);
+  EXPECT_EQ(next.count + off.count, 0);
+  EXPECT_EQ(BytesOf(TranslateKey(Ctrl(KeyName::F11))), (std::vector<int>{0, 104}));
+  EXPECT_EQ(BytesOf(TranslateKey(Shift(KeyName::F12))), (std::vector<int>{0, 70}));
+}
+
 TEST(KeyTranslation, EveryLetterHasItsAltCode) {
   const char* letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
   const int codes[] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
