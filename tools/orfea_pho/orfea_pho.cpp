@@ -1,4 +1,6 @@
 // orfea-pho: the MBROLA phoneme lines that the Orfea front end makes of a text.
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <iostream>
 #include <iterator>
@@ -17,7 +19,8 @@ namespace {
 const char* const kUsage =
     "Usage: orfea-pho [options] [TEXT...]\n"
     "Prints the MBROLA phoneme lines of TEXT (or of a file, or of standard input).\n"
-    "The text may be UTF-8 or Windows-1252; the lines come out in the same encoding.\n"
+    "The text may be UTF-8 or Windows-1252; the lines come out in UTF-8, or in Windows-1252\n"
+    "for a text written in it.\n"
     "  --file PATH    read the text from PATH\n"
     "  --speed N      speech speed as configured (VELOCIDADE, default 0)\n"
     "  --pitch N      pitch as configured (TOM, default 0)\n"
@@ -111,7 +114,10 @@ int main(int argc, char** argv) {
     std::cerr << "orfea-pho: cannot read " << (options.file.empty() ? "standard input" : options.file) << "\n";
     return 2;
   }
-  bool utf8 = platform::LooksLikeUtf8(*text);
+  // A plain ASCII text is valid UTF-8 too: only letters that cannot be UTF-8 mark Windows-1252.
+  bool cp1252 = !platform::LooksLikeUtf8(*text) &&
+                std::any_of(text->begin(), text->end(), [](char c) { return static_cast<uint8_t>(c) >= 0x80; });
+  bool utf8 = !cp1252;
   if (utf8) *text = platform::Utf8ToCp1252(*text);
 
   orfea::SetProsodyMessageShower(

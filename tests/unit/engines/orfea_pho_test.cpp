@@ -57,6 +57,10 @@ TEST_F(OrfeaPhoTest, TextInEitherEncodingComesOutInTheSame) {
   EXPECT_EQ(cp1252.exitCode, 0);
   EXPECT_NE(cp1252.out.find(";N\xE3o\n"), std::string::npos);
 
+  // Plain ASCII is UTF-8 too: the words the number reader makes come out in it.
+  PhoRun digits = Pho(Rules() + "3");
+  EXPECT_NE(digits.out.find(";três\n"), std::string::npos) << digits.out;
+
   PhoRun fromInput = Pho(Rules(), "casa");
   EXPECT_EQ(fromInput.exitCode, 0);
   EXPECT_NE(fromInput.out.find(";casa\n"), std::string::npos);
