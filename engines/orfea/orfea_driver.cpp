@@ -1,8 +1,10 @@
 #include "engines/orfea/orfea_driver.h"
 
+#include "engines/orfea/orfea_text.h"
 #include "platform/console/message_loop.h"
 #include "runtime/config/config.h"
 #include "runtime/console/text_console.h"
+#include "runtime/speech/sound_log.h"
 
 namespace orfea {
 
@@ -48,6 +50,7 @@ bool OrfeaDriver::start(int32_t, int32_t speed, int32_t pitch, std::string_view 
 }
 
 void OrfeaDriver::speak(std::string_view text) {
+  if (!Trim(text).empty()) LogEngineText(Trim(text));
   engine_.speak(text);
   PostWake();
 }
