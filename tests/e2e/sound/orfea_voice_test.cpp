@@ -32,17 +32,11 @@ void UseOrfea(SessionSandbox& sandbox, const std::string& prosody = orfea_fixtur
 
 bool IsEngineLine(const std::string& line) { return line.starts_with("engine "); }
 
-// The audio of a session typing `keys`, with the greeting and the farewell recorded empty.
+// The audio of a session typing `keys`, the greeting and the farewell recorded empty.
 std::string Heard(const std::string& keys, std::vector<std::string>* soundLog = nullptr) {
   SessionSandbox sandbox;
   UseOrfea(sandbox);
-  for (const char* key : {"PZINIC", "PZFIM"})
-    sandbox.WriteDataFile(std::string("kirvas/som/quadrilo/") + key + ".wav", Tone({}));
-  std::string audio = sandbox.directory() + "/heard.wav";
-  SessionResult result = sandbox.Run(keys, {"--audio-out", audio});
-  EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
-  if (soundLog != nullptr) *soundLog = result.soundLog;
-  return DataChunk(audio);
+  return HeardAudio(sandbox, keys, {"PZINIC", "PZFIM"}, soundLog);
 }
 
 TEST(OrfeaVoice, TheCatalogueTextIsSynthesisedIntoTheAudio) {
