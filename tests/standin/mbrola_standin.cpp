@@ -22,6 +22,7 @@ struct Standin {
   long pending = 0;
   long produced = 0;
   int lastError = 0;
+  int failingReads = 0;
 };
 
 Standin& State() {
@@ -40,6 +41,8 @@ __attribute__((visibility("default"))) void standin_script(int samplesPerLine, i
   State() = Standin{};
   State().script = Script{samplesPerLine, samplesOnFlush, initResult, failingLine};
 }
+// The next `count` reads fail with an error.
+__attribute__((visibility("default"))) void standin_fail_reads(int count) { State().failingReads = count; }
 __attribute__((visibility("default"))) int standin_log_size() { return static_cast<int>(State().log.size()); }
 __attribute__((visibility("default"))) const char* standin_log_entry(int i) { return State().log.at(i).c_str(); }
 
@@ -64,6 +67,12 @@ __attribute__((visibility("default"))) int flush_MBR() {
 }
 __attribute__((visibility("default"))) int read_MBR(short* samples, int wanted) {
   Standin& s = State();
+  if (s.failingReads > 0) {
+    --s.failingReads;
+    Log("read fault");
+    s.lastError = 1;
+    return -1;
+  }
   int count = static_cast<int>(std::min<long>(s.pending, wanted));
   // A square wave of about 444 Hz.
   for (int i = 0; i < count; ++i) samples[i] = ((s.produced + i) / 18) % 2 != 0 ? 6000 : -6000;

@@ -167,6 +167,22 @@ TEST_F(OrfeaEngineTest, ASynthesizerErrorResetsItAndTheRestIsSpoken) {
   EXPECT_FALSE(blocks_.empty());
 }
 
+TEST_F(OrfeaEngineTest, AFailedReadResetsTheSynthesizerAndTheNextLinesAreSpoken) {
+  ASSERT_TRUE(Open());
+  reinterpret_cast<void (*)(int)>(dlsym(standin_, "standin_fail_reads"))(1);
+  EXPECT_FALSE(engine_.speak("casa casa"));
+  std::vector<std::string> log = SpeakingLog();
+  auto fault = std::find(log.begin(), log.end(), "read fault");
+  ASSERT_NE(fault, log.end());
+  ASSERT_NE(fault + 1, log.end());
+  EXPECT_EQ(*(fault + 1), "reset");
+  Drain();
+  std::size_t played = 0;
+  for (const Bytes& block : blocks_) played += block.size();
+  // The first line's samples were dropped by the reset; every later line's arrive.
+  EXPECT_EQ(played, (WrittenLines() - 1) * 1600);
+}
+
 TEST_F(OrfeaEngineTest, FileModeWritesAWaveFileWhoseHeaderCloseCompletes) {
   std::string path = (directory_ / "speech.wav").string();
   engine_.setOutputFile(path);
