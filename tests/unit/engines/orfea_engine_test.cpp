@@ -205,10 +205,20 @@ TEST_F(OrfeaEngineTest, FileModeWritesAWaveFileWhoseHeaderCloseCompletes) {
   EXPECT_EQ(std::string(file.begin(), file.begin() + 4), "RIFF");
 }
 
-TEST_F(OrfeaEngineTest, AnOutputFileThatCannotBeCreatedRefusesTheVoiceWithoutAReason) {
-  engine_.setOutputFile((directory_ / "no-folder" / "speech.wav").string());
-  EXPECT_FALSE(Open());
-  EXPECT_EQ(engine_.lastError(), "");
+TEST_F(OrfeaEngineTest, AnOutputFileThatCannotBeWrittenRefusesTheVoice) {
+  struct Case {
+    std::string path;
+    std::string reason;
+  };
+  // A file that cannot be created gives no reason; one whose header cannot be written does.
+  for (const Case& c : {Case{(directory_ / "no-folder" / "speech.wav").string(), ""},
+                        Case{"/dev/full", "Arquivo de sa\xED" "da n\xE3o pode ser criado"}}) {
+    SCOPED_TRACE(c.path);
+    engine_.setOutputFile(c.path);
+    EXPECT_FALSE(Open());
+    EXPECT_EQ(engine_.lastError(), c.reason);
+    engine_.close();
+  }
 }
 
 TEST_F(OrfeaEngineTest, LibrariesThatCannotServeAreRefused) {
