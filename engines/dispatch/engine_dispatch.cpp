@@ -1,6 +1,7 @@
 #include "engines/dispatch/engine_dispatch.h"
 
 #include "engines/espeak/espeak_driver.h"
+#include "engines/orfea/orfea_driver.h"
 #include "engines/speechd/speechd_driver.h"
 #include "runtime/console/text_console.h"
 
@@ -53,6 +54,7 @@ void EngineDispatcher::finish() {
 
 std::unique_ptr<SpeechEngine> MakeEngineDispatcher() {
   EngineDrivers drivers;
+  drivers.phonetic = std::make_unique<orfea::OrfeaDriver>();
   drivers.service = MakeSpeechdDriver(false);
   drivers.serviceMarkup = MakeSpeechdDriver(true);
   drivers.direct = MakeEspeakDriver();

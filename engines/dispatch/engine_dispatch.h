@@ -47,6 +47,6 @@ class EngineDispatcher final : public SpeechEngine {
   int32_t kind_ = kDefaultEngineKind;
 };
 
-// The program's drivers: speech-dispatcher for kinds 5 and 54, espeak-ng for the others;
-// the phonetic voice's slot stays empty.
+// The program's drivers: the Orfea voice for kind 3, speech-dispatcher for kinds 5 and 54,
+// espeak-ng for the others.
 std::unique_ptr<SpeechEngine> MakeEngineDispatcher();

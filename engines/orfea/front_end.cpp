@@ -10,16 +10,24 @@ using platform::operator""_cp;
 
 namespace orfea {
 
-std::string loadRuleFiles(std::string_view folder, std::string_view base) {
+RuleFilePaths ruleFilePaths(std::string_view folder, std::string_view base) {
   std::string stem(folder);
   if (!stem.empty() && stem.back() != '\\' && stem.back() != '/') stem += '\\';
   stem += base;
+  return {stem + ".nrl", stem + ".exc", stem + ".abr", stem + ".pro", stem + ".dfn"};
+}
+
+std::string loadRuleFiles(const RuleFilePaths& paths) {
   clearRules();
   clearDefinitions();
-  if (!loadRules(stem + ".nrl") || !loadExceptions(stem + ".exc")) return std::string("Erro na base de dados de português"_cp);
-  if (!loadAbbreviations(stem + ".abr")) return "Erro no arquivo de abreviaturas";
-  if (!loadProsody(stem + ".pro") || !loadDefinitions(stem + ".dfn")) return std::string("Erro no arquivo de prosódia"_cp);
+  if (!loadRules(paths.rules) || !loadExceptions(paths.exceptions)) return std::string("Erro na base de dados de português"_cp);
+  if (!loadAbbreviations(paths.abbreviations)) return "Erro no arquivo de abreviaturas";
+  if (!loadProsody(paths.prosody) || !loadDefinitions(paths.definitions)) return std::string("Erro no arquivo de prosódia"_cp);
   return {};
+}
+
+std::string loadRuleFiles(std::string_view folder, std::string_view base) {
+  return loadRuleFiles(ruleFilePaths(folder, base));
 }
 
 std::vector<std::string> textToPhonemeLines(std::string_view text, double durationFactor, double pitchFactor) {

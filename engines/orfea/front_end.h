@@ -8,9 +8,18 @@
 
 namespace orfea {
 
-// Clears the rules and the phoneme pairs, then loads folder + base + ".nrl", ".exc",
-// ".abr", ".pro" and ".dfn" in that order (program paths). Empty when all loaded, else
-// the reason the engine gives for refusing to open.
+// The five rule files of a voice, as program paths.
+struct RuleFilePaths {
+  std::string rules, exceptions, abbreviations, prosody, definitions;
+};
+
+// folder + base + ".nrl", ".exc", ".abr", ".pro" and ".dfn"; a backslash goes between a
+// folder and the base name when the folder does not end in one.
+RuleFilePaths ruleFilePaths(std::string_view folder, std::string_view base);
+
+// Clears the rules and the phoneme pairs, then loads the five files in that order. Empty
+// when all loaded, else the reason the engine gives for refusing to open.
+std::string loadRuleFiles(const RuleFilePaths& paths);
 std::string loadRuleFiles(std::string_view folder, std::string_view base);
 
 // Normalisation, tokens and intonation, transcription and prosody. Nothing for a text of

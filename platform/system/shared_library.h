@@ -1,5 +1,6 @@
 // A shared library opened at run time, for optional parts of the program: missing, it
-// leaves out only what needs it. Once opened it stays open for the life of the process.
+// leaves out only what needs it. Once opened it stays open until closed, or for the life of
+// the process.
 #pragma once
 
 #include <string>
@@ -17,6 +18,8 @@ class SharedLibrary {
   }
   // Whether the library was opened and every function asked for was found.
   bool complete() const { return handle_ != nullptr && complete_; }
+  // Frees the library; the functions found in it must not be called any more.
+  void Close();
 
  private:
   void* Symbol(const char* name) const;

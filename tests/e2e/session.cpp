@@ -175,3 +175,14 @@ std::string DataChunk(const std::string& path) {
   std::size_t data = file.find("data");
   return data == std::string::npos ? "" : file.substr(data + 8);
 }
+
+std::string HeardAudio(SessionSandbox& sandbox, const std::string& keys, const std::vector<const char*>& recordedEmpty,
+                       std::vector<std::string>* soundLog) {
+  for (const char* key : recordedEmpty)
+    sandbox.WriteDataFile(std::string("kirvas/som/quadrilo/") + key + ".wav", Tone({}));
+  std::string audio = sandbox.directory() + "/heard.wav";
+  SessionResult result = sandbox.Run(keys, {"--audio-out", audio});
+  EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
+  if (soundLog != nullptr) *soundLog = result.soundLog;
+  return DataChunk(audio);
+}

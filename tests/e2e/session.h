@@ -45,6 +45,11 @@ std::string Tone(const std::vector<int16_t>& samples);
 // The samples of a WAV file, from its "data" chunk on.
 std::string DataChunk(const std::string& path);
 
+// The samples a session typing `keys` plays (its --audio-out file), with these recorded
+// messages made empty; the session must end well.
+std::string HeardAudio(SessionSandbox& sandbox, const std::string& keys, const std::vector<const char*>& recordedEmpty,
+                       std::vector<std::string>* soundLog);
+
 // The screen row (1-25) of a result, or "" when missing.
 std::string Row(const SessionResult& result, int row);
 

@@ -38,13 +38,7 @@ std::string Heard(const std::string& keys, const std::vector<const char*>& recor
                   std::vector<std::string>* soundLog = nullptr) {
   SessionSandbox sandbox;
   UseEspeak(sandbox);
-  for (const char* key : recordedEmpty)
-    sandbox.WriteDataFile(std::string("kirvas/som/quadrilo/") + key + ".wav", Tone({}));
-  std::string audio = sandbox.directory() + "/heard.wav";
-  SessionResult result = sandbox.Run(keys, {"--audio-out", audio});
-  EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
-  if (soundLog != nullptr) *soundLog = result.soundLog;
-  return DataChunk(audio);
+  return HeardAudio(sandbox, keys, recordedEmpty, soundLog);
 }
 
 TEST(EspeakVoice, EveryMessageIsSaidByEspeakIntoTheAudio) {

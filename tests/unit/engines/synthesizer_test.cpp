@@ -12,6 +12,7 @@
 #include <map>
 
 #include "console_fixture.h"
+#include "listening_device.h"
 #include "runtime/wave/wave_output.h"
 #include "wave_files.h"
 
@@ -19,38 +20,6 @@ namespace {
 
 using Names = std::vector<std::string>;
 using wavetest::Bytes;
-
-// Plays blocks one after the other on the virtual clock and keeps them.
-class ListeningDevice final : public platform::AudioDevice {
- public:
-  explicit ListeningDevice(std::vector<Bytes>* blocks) : blocks_(blocks) {}
-  bool Available() override { return true; }
-  bool Queue(intptr_t tag, const uint8_t* samples, std::size_t length,
-             const platform::AudioFormat&) override {
-    blocks_->emplace_back(samples, samples + length);
-    endMs_ = std::max(platform::NowMs(), endMs_) + static_cast<int64_t>(length / 11 + 1);
-    pending_.push_back(tag);
-    platform::PostMessageAt(endMs_, Done(tag));
-    return true;
-  }
-  void Reset() override {
-    platform::CancelDelayedMessages(platform::MessageKind::WaveDone);
-    for (intptr_t tag : pending_) platform::PostMessage(Done(tag));
-    pending_.clear();
-    endMs_ = platform::NowMs();
-  }
-
- private:
-  static platform::Message Done(intptr_t tag) {
-    platform::Message done;
-    done.kind = platform::MessageKind::WaveDone;
-    done.param1 = tag;
-    return done;
-  }
-  std::vector<Bytes>* blocks_;
-  std::vector<intptr_t> pending_;
-  int64_t endMs_ = 0;
-};
 
 struct Unit {
   std::string name;
