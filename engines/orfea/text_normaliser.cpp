@@ -290,6 +290,11 @@ std::string normaliseText(std::string_view input) {
       if (i + 1 < input.size() && input[i] == '.' && input[i + 1] == ' ' && IsAbbreviationKey(written)) {
         out += lookupAbbreviation(written);
         ++i;
+      } else if (i < input.size() && (input[i] == '\xBA' || input[i] == '\xAA') &&
+                 IsAbbreviationKey(std::string(written) + input[i])) {
+        // "nº" ends in an ordinal sign where other abbreviations end in a full stop.
+        out += lookupAbbreviation(std::string(written) + input[i]);
+        ++i;
       } else {
         out += word;
       }

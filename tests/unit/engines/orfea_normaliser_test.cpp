@@ -20,7 +20,7 @@ struct Reading {
 class TextNormaliserTest : public OrfeaFilesTest {};
 
 TEST_F(TextNormaliserTest, NumbersSymbolsAndWordsReadAsTheyAreSpoken) {
-  ASSERT_TRUE(orfea::loadAbbreviations(Write("a.abr", "SR=senhor\n")));
+  ASSERT_TRUE(orfea::loadAbbreviations(Write("a.abr", "SR=senhor\nN\xBA=n\xFAmero\n")));
   const std::vector<Reading> cases = {
       {"a negative number", "-5", "menos cinco "},
       {"a dash between blanks", "3 - 4", std::string("três  , quatro "_cp)},
@@ -39,6 +39,8 @@ TEST_F(TextNormaliserTest, NumbersSymbolsAndWordsReadAsTheyAreSpoken) {
       {"consonants with a hyphen", "BH-X", std::string("bêagátraçoxis"_cp)},
       {"an abbreviation", "Sr. Silva", "senhor Silva"},
       {"an abbreviation at the end stays", "Sr.", "Sr."},
+      {"an abbreviation ending in an ordinal sign", "n\xBA 5", std::string("número cinco "_cp)},
+      {"an ordinal sign after a word that is no key", "r\xBA", std::string("érre ordinal masculino "_cp)},
       {"a percentage", "50%", std::string("cinqüenta  porcento "_cp)},
       {"a lone question mark", "?", std::string("interrogação"_cp)},
       {"a lone character without a name", "\x80", ""},
