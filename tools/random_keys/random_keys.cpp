@@ -235,10 +235,33 @@ class Writer {
       case 5:
         Key("<" + std::string(r_.Chance(50) ? "C-" : "A-") + static_cast<char>(r_.Between('a', 'z')) + ">");
         break;
+      case 6:
+        if (r_.Chance(20)) {
+          BrailleChords();
+          break;
+        }
+        [[fallthrough]];
       default:
         AnyPrintable();
         break;
     }
+  }
+
+  // Braille chord entry switched on, a few chords (some left half pressed), and off again.
+  void BrailleChords() {
+    const std::string dots = "fdsjkl_";
+    Key(r_.Pick(std::vector<std::string>{"<C-S-F11>", "<C-A-F11>"}));
+    if (r_.Chance(50)) Key(r_.Pick(std::vector<std::string>{"<C-S-F11>", "<C-A-F11>"}));
+    for (int i = r_.Between(1, 6); i > 0; --i) {
+      std::string chord;
+      for (int n = r_.Between(1, 4); n > 0; --n) chord += dots[static_cast<std::size_t>(r_.Below(static_cast<int>(dots.size())))];
+      if (r_.Chance(80)) {
+        Key("<Chord-" + chord + ">");
+      } else {
+        Key(std::string("<Press-") + (chord[0] == '_' ? "Space" : chord.substr(0, 1)) + ">");
+      }
+    }
+    Key(r_.Pick(std::vector<std::string>{"<C-S-F12>", "<C-A-F12>"}));
   }
 
   // A name for a file: often a real one, sometimes odd (long, with slashes, dots, blanks).
