@@ -32,7 +32,9 @@ void PostWake() {
 
 OrfeaSettings ReadOrfeaSettings() {
   OrfeaSettings settings;
-  settings.library = OrDefault(ConfigRead("ORFEATTS", "BIBLIOTECA"), kDefaultMbrolaLibrary);
+  // A library is code the program runs: only the system folder's file may name it, never a
+  // SONIRA.INI lying in whatever folder the program was started from.
+  settings.library = OrDefault(ProfileRead("ORFEATTS", "BIBLIOTECA", ""), kDefaultMbrolaLibrary);
   settings.database = OrDefault(ConfigRead("ORFEATTS", "MBROLA_DB"), "br4");
   std::string folder = ConfigRead("ORFEATTS", "DIR");
   if (folder.empty()) folder = DefaultRuleFolder();

@@ -17,6 +17,8 @@
 #include "engines/orfea/text_normaliser.h"
 #include "fuzz/orfea_rules.h"
 #include "listening_device.h"
+#include "platform/system/codepage.h"
+#include "runtime/config/config.h"
 #include "runtime/wave/wave_output.h"
 
 namespace {
@@ -291,6 +293,18 @@ TEST_F(OrfeaDriverTest, WithoutAFolderTheRuleFilesAreThoseBesideTheDatabase) {
   EXPECT_EQ(settings.library, MBROLA_STANDIN);
   EXPECT_EQ(settings.database, "br4");
   EXPECT_TRUE(driver_.start(0, 0, 0, ""));
+}
+
+TEST_F(OrfeaDriverTest, OnlyTheSystemFolderSettingsNameTheLibrary) {
+  // Without a system SONIRA.INI the start-up folder's file is read, but never for the library.
+  std::filesystem::path startup = directory_ / "start";
+  std::filesystem::create_directories(startup);
+  std::ofstream(startup / "SONIRA.INI") << "[ORFEATTS]\nBIBLIOTECA=" MBROLA_STANDIN "\nBASE=outro\n";
+  SetStartupDirectory(platform::Utf8ToCp1252(startup.string()));
+  orfea::OrfeaSettings settings = orfea::ReadOrfeaSettings();
+  EXPECT_EQ(settings.library, "libsonira-mbrola.so");
+  EXPECT_EQ(settings.ruleFiles.rules, "\\kirvas\\orfeatts\\outro.nrl");
+  ResetConfig();
 }
 
 TEST_F(OrfeaDriverTest, SpeedAndPitchBecomeTheFactorsWhetherTheVoiceOpensOrNot) {
