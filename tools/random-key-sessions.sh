@@ -202,7 +202,7 @@ session() {
     # shellcheck disable=SC2086 # the arguments are words
     exec env -i PATH="$template/bin:/usr/bin:/bin" HOME="$s/home" TMPDIR="$s/tmp" TZ=UTC LANG=C.UTF-8 \
       SONIRA_ROOT="$s/root" SONIRA_SYSDIR="$s/system" QUADRILO_SESSION_OUT="$s/out" \
-      ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
+      ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:use_sigaltstack=0 UBSAN_OPTIONS=print_stacktrace=1 \
       timeout -k 5 "$limit" "$program" --console=headless --keys "$script" --dump-screen "$s/out/screen.txt" \
       --sound-log "$s/out/sounds.txt" $arguments < /dev/null > "$s/out/stdout" 2> "$s/out/stderr"
   )
