@@ -1,22 +1,16 @@
 // The orfea-pho tool run as a user runs it.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
 
 #include "fuzz/orfea_rules.h"
 #include "orfea_rule_files.h"
+#include "tool_run.h"
 
 namespace {
 
-struct PhoRun {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
+using PhoRun = ToolRun;
 
 class OrfeaPhoTest : public OrfeaFilesTest {
  protected:
@@ -28,20 +22,7 @@ class OrfeaPhoTest : public OrfeaFilesTest {
   // Runs the tool with the shell words given and `input` on its standard input.
   PhoRun Pho(const std::string& arguments, const std::string& input = "") const {
     std::string in = Write("in.txt", input);
-    std::string err = (directory_ / "err.txt").string();
-    std::string command = std::string(ORFEA_PHO_BINARY) + " " + arguments + " < '" + in + "' 2> '" + err + "'";
-    PhoRun run;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) return run;
-    char buffer[4096];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, got);
-    int status = ::pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ostringstream text;
-    text << std::ifstream(err).rdbuf();
-    run.err = text.str();
-    return run;
+    return RunTool(std::string(ORFEA_PHO_BINARY) + " " + arguments + " < '" + in + "'", (directory_ / "err.txt").string());
   }
   std::string Rules() const { return "--rules '" + directory_.string() + "' "; }
 };

@@ -1,0 +1,187 @@
+// The pitch tracker and click detector that orfea-measure judges voices with, on sounds
+// whose pitch and steps are known.
+#include "tools/orfea/measure_signal.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <random>
+#include <vector>
+
+namespace {
+
+using orfea_measure::FinalSemitones;
+using orfea_measure::FindClicks;
+using orfea_measure::SemitoneSpread;
+using orfea_measure::TrackPitch;
+
+// A sine whose frequency moves from `fromHz` to `toHz` evenly in semitones.
+std::vector<int16_t> Glide(double fromHz, double toHz, double seconds, int rate, double amplitude = 8000.0) {
+  const auto count = static_cast<std::size_t>(seconds * rate);
+  std::vector<int16_t> samples(count);
+  double phase = 0.0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const double hz = fromHz * std::pow(toHz / fromHz, static_cast<double>(i) / static_cast<double>(count));
+    samples[i] = static_cast<int16_t>(std::lround(amplitude * std::sin(phase)));
+    phase += 2.0 * std::numbers::pi * hz / rate;
+  }
+  return samples;
+}
+
+std::vector<int16_t> Tone(double hz, double seconds, int rate, double amplitude = 8000.0) {
+  return Glide(hz, hz, seconds, rate, amplitude);
+}
+
+// A voiced sound richer than a sine: pulses at `hz` through a decaying resonance, as a
+// vowel's glottal pulses through the mouth.
+std::vector<int16_t> Pulses(double hz, double seconds, int rate) {
+  const auto count = static_cast<std::size_t>(seconds * rate);
+  std::vector<int16_t> samples(count);
+  const double resonance = 2.0 * std::numbers::pi * 700.0 / rate;
+  for (std::size_t i = 0; i < count; ++i) {
+    const double sinceLast = std::fmod(static_cast<double>(i), rate / hz);
+    samples[i] = static_cast<int16_t>(std::lround(9000.0 * std::exp(-sinceLast / (0.002 * rate)) * std::sin(resonance * sinceLast)));
+  }
+  return samples;
+}
+
+std::vector<double> Voiced(const std::vector<double>& pitch) {
+  std::vector<double> voiced;
+  std::copy_if(pitch.begin(), pitch.end(), std::back_inserter(voiced), [](double hz) { return hz > 0.0; });
+  return voiced;
+}
+
+struct SteadyCase {
+  const char* name;
+  std::vector<int16_t> samples;
+  int rate;
+  double hz;
+};
+
+TEST(PitchTrackerTest, SteadySoundsAreTrackedWithinTwoHertz) {
+  const SteadyCase cases[] = {
+      {"150 Hz sine at 16 kHz", Tone(150, 1.0, 16000), 16000, 150},
+      {"150 Hz sine at 22050 Hz", Tone(150, 1.0, 22050), 22050, 150},
+      {"150 Hz sine at 11025 Hz", Tone(150, 1.0, 11025), 11025, 150},
+      {"quiet 150 Hz sine", Tone(150, 1.0, 16000, 600), 16000, 150},
+      {"low 80 Hz sine", Tone(80, 1.0, 16000), 16000, 80},
+      {"high 380 Hz sine", Tone(380, 1.0, 16000), 16000, 380},
+      // Its strong upper harmonics must not be taken for the pitch.
+      {"120 Hz pulses", Pulses(120, 1.0, 16000), 16000, 120},
+  };
+  for (const SteadyCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<double> pitch = TrackPitch(c.samples, c.rate);
+    // 30 ms frames every 10 ms over one second.
+    EXPECT_EQ(pitch.size(), 98u);
+    const std::vector<double> voiced = Voiced(pitch);
+    EXPECT_EQ(voiced.size(), pitch.size());
+    for (double hz : voiced) EXPECT_NEAR(hz, c.hz, 2.0);
+    EXPECT_LT(SemitoneSpread(pitch), 0.1);
+  }
+}
+
+TEST(PitchTrackerTest, SilenceAndNoiseAreUnvoiced) {
+  std::vector<int16_t> noise(16000);
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> level(-8000, 8000);
+  for (int16_t& sample : noise) sample = static_cast<int16_t>(level(random));
+  const std::vector<int16_t> faint = Tone(150, 1.0, 16000, 100);
+  const std::vector<int16_t> silence(16000, 0);
+  EXPECT_LT(Voiced(TrackPitch(noise, 16000)).size(), 5u);
+  EXPECT_TRUE(Voiced(TrackPitch(faint, 16000)).empty());
+  EXPECT_TRUE(Voiced(TrackPitch(silence, 16000)).empty());
+  EXPECT_TRUE(TrackPitch({}, 16000).empty());
+  // Shorter than one frame.
+  EXPECT_TRUE(TrackPitch(std::vector<int16_t>(100, 0), 16000).empty());
+}
+
+TEST(PitchTrackerTest, AnOctaveGlideSpreadsByItsStandardDeviation) {
+  // Evenly over 12 semitones: a standard deviation of 12 / sqrt(12).
+  for (int rate : {11025, 16000, 22050}) {
+    SCOPED_TRACE(rate);
+    const std::vector<double> rising = TrackPitch(Glide(100, 200, 2.0, rate), rate);
+    EXPECT_NEAR(SemitoneSpread(rising), 12.0 / std::sqrt(12.0), 0.15);
+    const std::vector<double> falling = TrackPitch(Glide(200, 100, 2.0, rate), rate);
+    EXPECT_NEAR(SemitoneSpread(falling), 12.0 / std::sqrt(12.0), 0.15);
+  }
+}
+
+TEST(PitchTrackerTest, TheEndingIsThePitchOfTheLastVoicedFifthOfASecond) {
+  // 100 Hz, then 200 Hz for the last 300 ms, then silence that must not count.
+  std::vector<int16_t> samples = Tone(100, 0.7, 16000);
+  const std::vector<int16_t> high = Tone(200, 0.3, 16000);
+  samples.insert(samples.end(), high.begin(), high.end());
+  samples.insert(samples.end(), 8000, 0);
+  EXPECT_NEAR(FinalSemitones(TrackPitch(samples, 16000)), 12.0, 0.2);
+
+  // A question's rise against a statement's fall over the same start.
+  const double rise = FinalSemitones(TrackPitch(Glide(120, 180, 1.0, 16000), 16000));
+  const double fall = FinalSemitones(TrackPitch(Glide(120, 90, 1.0, 16000), 16000));
+  EXPECT_GT(rise - fall, 10.0);
+
+  const std::vector<double> unvoiced(20, 0.0);
+  EXPECT_EQ(FinalSemitones(unvoiced), 0.0);
+  // Unvoiced frames within the span are left out of the mean.
+  const std::vector<double> gappy = {100, 100, 200, 0, 0, 200, 0};
+  EXPECT_NEAR(FinalSemitones(gappy, 0.01, 0.04), 12.0, 1e-9);
+}
+
+struct ClickCase {
+  const char* name;
+  std::vector<int16_t> samples;
+  int rate;
+  std::vector<std::size_t> clicks;
+};
+
+// The sound with everything from `at` on moved by `offset`: one sudden step.
+std::vector<int16_t> Stepped(std::vector<int16_t> samples, std::size_t at, int offset) {
+  for (std::size_t i = at; i < samples.size(); ++i) samples[i] = static_cast<int16_t>(samples[i] + offset);
+  return samples;
+}
+
+// A square wave: large steps, but every few samples, so none stands out.
+std::vector<int16_t> Square(int halfPeriod, std::size_t count) {
+  std::vector<int16_t> samples(count);
+  for (std::size_t i = 0; i < count; ++i) samples[i] = (i / halfPeriod) % 2 != 0 ? 6000 : -6000;
+  return samples;
+}
+
+TEST(ClickDetectorTest, OnlyAStepFarAboveTheSoundAroundItCounts) {
+  const std::vector<int16_t> sine = Tone(200, 0.5, 16000, 3000);
+  const ClickCase cases[] = {
+      {"clean sine", sine, 16000, {}},
+      {"loud clean sine at 11025 Hz", Tone(440, 0.5, 11025, 30000), 11025, {}},
+      {"one step", Stepped(sine, 4000, 8000), 16000, {4000}},
+      {"two steps far apart", Stepped(Stepped(sine, 1000, 6000), 6000, -6000), 16000, {1000, 6000}},
+      {"below the floor", Stepped(Tone(200, 0.5, 16000, 30), 4000, 900), 16000, {}},
+      {"square wave", Square(18, 8000), 16000, {}},
+      // Two large steps within 2 ms of each other hide one another.
+      {"steps 1 ms apart", Stepped(Stepped(sine, 4000, 8000), 4016, -8000), 16000, {}},
+      // 3 ms apart at 16 kHz they are outside each other's window.
+      {"steps 3 ms apart", Stepped(Stepped(sine, 4000, 8000), 4048, -8000), 16000, {4000, 4048}},
+      {"a sound starting at full level", Stepped(std::vector<int16_t>(800, 0), 400, 20000), 16000, {400}},
+      {"nothing", {}, 16000, {}},
+      {"one sample", {30000}, 16000, {}},
+  };
+  for (const ClickCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(FindClicks(c.samples, c.rate), c.clicks);
+  }
+}
+
+TEST(ClickDetectorTest, TheNeighbourhoodIsTwoMillisecondsEitherSide) {
+  // A step of 5000 with a step of 1100 at a distance: hidden within 2 ms, not beyond.
+  const std::vector<int16_t> silence(1600, 0);
+  const std::vector<int16_t> step = Stepped(silence, 800, 5000);
+  for (auto [distance, counted] : {std::pair{31, false}, {32, false}, {33, true}, {-32, false}, {-33, true}}) {
+    SCOPED_TRACE(distance);
+    std::vector<int16_t> samples = Stepped(step, static_cast<std::size_t>(800 + distance), 1300);
+    std::vector<std::size_t> clicks = FindClicks(samples, 16000);
+    EXPECT_EQ(std::count(clicks.begin(), clicks.end(), 800u), counted ? 1 : 0);
+  }
+}
+
+}  // namespace

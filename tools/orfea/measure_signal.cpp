@@ -1,0 +1,154 @@
+#include "tools/orfea/measure_signal.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <deque>
+
+#include "tools/recordings/signal.h"
+
+namespace orfea_measure {
+
+namespace {
+
+// Speech pitch lies far below 4 kHz: tracking at 8 kHz costs a fraction and loses nothing.
+constexpr int kAnalysisRate = 8000;
+constexpr double kFullScale = 32768.0;
+// A later peak must reach this share of the best one to be taken instead of it.
+constexpr double kShorterLagShare = 0.9;
+
+double Semitones(double hz) { return 12.0 * std::log2(hz / 100.0); }
+
+// The normalised autocorrelation of a frame at every lag of [first, last], over the part
+// where the frame overlaps itself.
+std::vector<double> Autocorrelation(const std::vector<double>& frame, int first, int last) {
+  const int n = static_cast<int>(frame.size());
+  std::vector<double> energy(frame.size() + 1, 0.0);  // energy[i]: sum of squares before i
+  for (int i = 0; i < n; ++i) energy[i + 1] = energy[i] + frame[i] * frame[i];
+  std::vector<double> r(static_cast<std::size_t>(last - first + 1), 0.0);
+  for (int lag = first; lag <= last; ++lag) {
+    double product = 0.0;
+    for (int i = 0; i + lag < n; ++i) product += frame[i] * frame[i + lag];
+    const double head = energy[n - lag];
+    const double tail = energy[n] - energy[lag];
+    if (head > 0.0 && tail > 0.0) r[lag - first] = product / std::sqrt(head * tail);
+  }
+  return r;
+}
+
+double FramePitch(const std::vector<double>& frame, int rate, const PitchSettings& settings) {
+  const int n = static_cast<int>(frame.size());
+  const int shortest = std::max(2, static_cast<int>(std::floor(rate / settings.highestHz)));
+  const int longest = std::min(n - 2, static_cast<int>(std::ceil(rate / settings.lowestHz)));
+  if (longest <= shortest) return 0.0;
+  // One lag either side, so that the ends can be judged as peaks.
+  const std::vector<double> r = Autocorrelation(frame, shortest - 1, longest + 1);
+  auto at = [&](int lag) { return r[static_cast<std::size_t>(lag - (shortest - 1))]; };
+  double best = 0.0;
+  for (int lag = shortest; lag <= longest; ++lag) best = std::max(best, at(lag));
+  if (best < settings.voicing) return 0.0;
+  for (int lag = shortest; lag <= longest; ++lag) {
+    const double here = at(lag);
+    if (here < kShorterLagShare * best || here < at(lag - 1) || here < at(lag + 1)) continue;
+    // The peak between lags, through the parabola of the three around it.
+    const double bend = at(lag - 1) - 2.0 * here + at(lag + 1);
+    const double shift = bend < 0.0 ? 0.5 * (at(lag - 1) - at(lag + 1)) / bend : 0.0;
+    return rate / (lag + std::clamp(shift, -0.5, 0.5));
+  }
+  return 0.0;
+}
+
+}  // namespace
+
+std::vector<double> TrackPitch(std::span<const int16_t> samples, int rate, const PitchSettings& settings) {
+  std::vector<double> pitch;
+  if (rate <= 0 || samples.empty()) return pitch;
+  recordings::Signal signal = recordings::FromPcm16(samples);
+  int analysisRate = rate;
+  if (rate > kAnalysisRate) {
+    signal = recordings::Resample(signal, rate, kAnalysisRate);
+    analysisRate = kAnalysisRate;
+  }
+  const auto frameLength = static_cast<std::size_t>(std::lround(settings.frameSeconds * analysisRate));
+  const auto hop = static_cast<std::size_t>(std::max(1L, std::lround(settings.hopSeconds * analysisRate)));
+  const double quietest = settings.quietest / kFullScale;
+  std::vector<double> frame(frameLength);
+  for (std::size_t start = 0; frameLength > 0 && start + frameLength <= signal.size(); start += hop) {
+    double mean = 0.0;
+    for (std::size_t i = 0; i < frameLength; ++i) mean += signal[start + i];
+    mean /= static_cast<double>(frameLength);
+    double power = 0.0;
+    for (std::size_t i = 0; i < frameLength; ++i) {
+      frame[i] = signal[start + i] - mean;
+      power += frame[i] * frame[i];
+    }
+    const bool loud = std::sqrt(power / static_cast<double>(frameLength)) >= quietest;
+    pitch.push_back(loud ? FramePitch(frame, analysisRate, settings) : 0.0);
+  }
+  return pitch;
+}
+
+double SemitoneSpread(std::span<const double> pitch) {
+  std::vector<double> tones;
+  for (double hz : pitch) {
+    if (hz > 0.0) tones.push_back(Semitones(hz));
+  }
+  if (tones.size() < 2) return 0.0;
+  double mean = 0.0;
+  for (double tone : tones) mean += tone;
+  mean /= static_cast<double>(tones.size());
+  double variance = 0.0;
+  for (double tone : tones) variance += (tone - mean) * (tone - mean);
+  return std::sqrt(variance / static_cast<double>(tones.size()));
+}
+
+double FinalSemitones(std::span<const double> pitch, double hopSeconds, double seconds) {
+  auto last = std::find_if(pitch.rbegin(), pitch.rend(), [](double hz) { return hz > 0.0; });
+  if (last == pitch.rend()) return 0.0;
+  const auto end = static_cast<std::ptrdiff_t>(pitch.rend() - last);  // one past the last voiced frame
+  const auto span = static_cast<std::ptrdiff_t>(std::lround(seconds / hopSeconds));
+  double sum = 0.0;
+  int count = 0;
+  for (std::ptrdiff_t i = std::max<std::ptrdiff_t>(0, end - span); i < end; ++i) {
+    if (pitch[static_cast<std::size_t>(i)] <= 0.0) continue;
+    sum += Semitones(pitch[static_cast<std::size_t>(i)]);
+    ++count;
+  }
+  return sum / count;
+}
+
+std::vector<std::size_t> FindClicks(std::span<const int16_t> samples, int rate, const ClickSettings& settings) {
+  std::vector<std::size_t> clicks;
+  const std::size_t n = samples.size();
+  if (n < 2 || rate <= 0) return clicks;
+  const auto around = static_cast<std::size_t>(std::max(1L, std::lround(settings.aroundSeconds * rate)));
+  // The steps, with `around` empty steps before and after so every window is whole; the
+  // step into sample i sits at i + around, the first sample having none.
+  std::vector<int> steps(n + 2 * around, 0);
+  for (std::size_t i = 1; i < n; ++i) steps[i + around] = std::abs(samples[i] - samples[i - 1]);
+  // largest[j]: the largest step of steps[j .. j + around - 1], by a sliding window.
+  std::vector<int> largest(steps.size() - around + 1, 0);
+  std::deque<std::size_t> window;
+  for (std::size_t j = 0; j < steps.size(); ++j) {
+    while (!window.empty() && steps[window.back()] <= steps[j]) window.pop_back();
+    window.push_back(j);
+    if (window.front() + around <= j) window.pop_front();
+    if (j + 1 >= around) largest[j + 1 - around] = steps[window.front()];
+  }
+  for (std::size_t i = 1; i < n; ++i) {
+    const int step = steps[i + around];
+    if (step <= settings.floor) continue;
+    const int neighbours = std::max(largest[i], largest[i + around + 1]);
+    if (step > settings.ratio * neighbours) clicks.push_back(i);
+  }
+  return clicks;
+}
+
+std::vector<int16_t> FromUnsigned8(std::span<const uint8_t> samples) {
+  std::vector<int16_t> wide;
+  wide.reserve(samples.size());
+  for (uint8_t sample : samples) wide.push_back(static_cast<int16_t>((sample - 128) * 256));
+  return wide;
+}
+
+}  // namespace orfea_measure

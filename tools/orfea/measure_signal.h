@@ -1,0 +1,48 @@
+// What orfea-measure hears in a voice's speech: the pitch of every frame, how widely it
+// moves, where it ends, and clicks (single sample steps far larger than the sound around
+// them). Samples are 16-bit; 8-bit sound is brought to that scale first.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace orfea_measure {
+
+struct PitchSettings {
+  double frameSeconds = 0.030;
+  double hopSeconds = 0.010;
+  double lowestHz = 60.0;
+  double highestHz = 450.0;
+  // A frame is voiced when its normalised autocorrelation peak reaches this...
+  double voicing = 0.6;
+  // ...and its RMS (16-bit scale) reaches this.
+  double quietest = 200.0;
+};
+
+// The pitch of every frame (frame i starts at i × hop), 0 for an unvoiced one. The sound is
+// brought to 8 kHz first; a lag within 90 % of the best peak at a shorter lag wins, so a
+// period is not taken for two.
+std::vector<double> TrackPitch(std::span<const int16_t> samples, int rate, const PitchSettings& settings = {});
+
+// The standard deviation in semitones of the voiced frames' pitch; 0 with fewer than two.
+double SemitoneSpread(std::span<const double> pitch);
+
+// The mean pitch, in semitones above 100 Hz, of the voiced frames lying within the last
+// `seconds` before the last voiced frame (that one included); 0 when none is voiced.
+double FinalSemitones(std::span<const double> pitch, double hopSeconds = 0.010, double seconds = 0.200);
+
+struct ClickSettings {
+  double ratio = 4.0;             // the step against the largest step around it
+  double aroundSeconds = 0.002;   // how far around, either side
+  double floor = 1000.0;          // steps no larger than this never count
+};
+
+// The places n where |x[n] - x[n-1]| is larger than the floor and more than `ratio` times
+// every other step |x[m] - x[m-1]| with m within `aroundSeconds` of n (n >= 1).
+std::vector<std::size_t> FindClicks(std::span<const int16_t> samples, int rate, const ClickSettings& settings = {});
+
+// 8-bit unsigned samples on the 16-bit scale.
+std::vector<int16_t> FromUnsigned8(std::span<const uint8_t> samples);
+
+}  // namespace orfea_measure
