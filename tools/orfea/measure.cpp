@@ -49,7 +49,6 @@ const char* const kUsage = "Usage: orfea-measure [--library PATH] [--root DIR] [
 constexpr std::size_t kClues = 50;
 // Texts of the corpus written to --wav-dir, besides the first question and statement.
 constexpr std::size_t kListenedTexts = 3;
-constexpr double kJoinReach = 0.005;
 // Texts with fewer voiced frames tell nothing of how the pitch moves.
 constexpr std::size_t kFewestVoicedFrames = 5;
 
@@ -133,15 +132,7 @@ void CountClicks(const Rendering& rendering, const std::vector<double>& joins, F
   const std::vector<std::size_t> clicks = orfea_measure::FindClicks(rendering.samples, rendering.rate);
   figures.clicks += clicks.size();
   figures.joins += joins.size();
-  for (std::size_t click : clicks) {
-    const double at = static_cast<double>(click) / rendering.rate;
-    for (double join : joins) {
-      if (std::abs(join - at) <= kJoinReach) {
-        ++figures.clicksAtJoins;
-        break;
-      }
-    }
-  }
+  figures.clicksAtJoins += orfea_measure::ClicksNearJoins(clicks, rendering.rate, joins);
 }
 
 Figures Measure(MeasuredVoice& voice, const std::string& name, const std::vector<std::string>& corpus,
@@ -183,11 +174,12 @@ Figures Measure(MeasuredVoice& voice, const std::string& name, const std::vector
 double Ratio(double part, double whole) { return whole > 0 ? part / whole : 0.0; }
 
 void PrintRow(const std::string& name, const Figures& f) {
-  std::printf("%-9s %6zu %9.2f %9.2f %7.2f %8.1f %7zu %9.2f %8.1f\n", name.c_str(), f.texts,
+  char perJoins[32] = "-";
+  if (f.joins > 0) std::snprintf(perJoins, sizeof perJoins, "%.2f", 1000 * Ratio(static_cast<double>(f.clicksAtJoins), static_cast<double>(f.joins)));
+  std::printf("%-9s %6zu %9.2f %9.2f %7.2f %8.1f %7zu %9s %8.1f\n", name.c_str(), f.texts,
               Ratio(f.spread, static_cast<double>(f.spreadTexts)), Ratio(f.questionRise, static_cast<double>(f.pairs)),
               Ratio(f.seconds, static_cast<double>(f.texts)), 1000 * Ratio(f.seconds, static_cast<double>(f.characters)),
-              f.clicks, 1000 * Ratio(static_cast<double>(f.clicksAtJoins), static_cast<double>(f.joins)),
-              Ratio(f.seconds, f.processorSeconds));
+              f.clicks, perJoins, Ratio(f.seconds, f.processorSeconds));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <deque>
+#include <sstream>
 
 #include "tools/recordings/signal.h"
 
@@ -142,6 +143,34 @@ std::vector<std::size_t> FindClicks(std::span<const int16_t> samples, int rate, 
     if (step > settings.ratio * neighbours) clicks.push_back(i);
   }
   return clicks;
+}
+
+std::vector<double> PhonemeJoins(std::span<const std::string> lines) {
+  std::vector<double> durations;
+  for (const std::string& line : lines) {
+    if (line.empty() || line[0] == ';') continue;
+    std::istringstream fields(line);
+    std::string name;
+    double milliseconds = 0;
+    if (fields >> name >> milliseconds) durations.push_back(milliseconds / 1000.0);
+  }
+  std::vector<double> joins;
+  double start = 0;
+  for (std::size_t i = 0; i < durations.size(); ++i) {
+    if (i > 0 && i + 1 < durations.size()) joins.push_back(start + durations[i] / 2);
+    start += durations[i];
+  }
+  return joins;
+}
+
+std::size_t ClicksNearJoins(std::span<const std::size_t> clicks, int rate, std::span<const double> joins,
+                            double reachSeconds) {
+  std::size_t near = 0;
+  for (std::size_t click : clicks) {
+    const double at = static_cast<double>(click) / rate;
+    near += std::any_of(joins.begin(), joins.end(), [&](double join) { return std::abs(join - at) <= reachSeconds; });
+  }
+  return near;
 }
 
 std::vector<int16_t> FromUnsigned8(std::span<const uint8_t> samples) {

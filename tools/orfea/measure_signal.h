@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace orfea_measure {
@@ -41,6 +42,15 @@ struct ClickSettings {
 // The places n where |x[n] - x[n-1]| is larger than the floor and more than `ratio` times
 // every other step |x[m] - x[m-1]| with m within `aroundSeconds` of n (n >= 1).
 std::vector<std::size_t> FindClicks(std::span<const int16_t> samples, int rate, const ClickSettings& settings = {});
+
+// Where a diphone synthesizer joins its units in the speech of MBROLA phoneme lines, in
+// seconds: the middle of every phoneme but the first and the last. Comments (";") and empty
+// lines take no time.
+std::vector<double> PhonemeJoins(std::span<const std::string> lines);
+
+// How many of the clicks (sample positions) lie within `reachSeconds` of a join.
+std::size_t ClicksNearJoins(std::span<const std::size_t> clicks, int rate, std::span<const double> joins,
+                            double reachSeconds = 0.005);
 
 // 8-bit unsigned samples on the 16-bit scale.
 std::vector<int16_t> FromUnsigned8(std::span<const uint8_t> samples);

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
-#include <sstream>
 
 #include "engines/diphone/diphone_voice.h"
 #include "engines/diphone/synthesizer.h"
@@ -119,24 +118,8 @@ class Orfea final : public MeasuredVoice {
     return g_device->Take();
   }
 
-  // A diphone synthesizer joins its units in the middle of every phoneme but the first and
-  // the last.
   std::vector<double> Joins(std::string_view text) override {
-    std::vector<double> joins;
-    std::vector<double> durations;
-    for (const std::string& line : orfea::textToPhonemeLines(text, kDurationFactor, kPitchFactor)) {
-      if (line.empty() || line[0] == ';') continue;
-      std::istringstream fields(line);
-      std::string name;
-      double milliseconds = 0;
-      if (fields >> name >> milliseconds) durations.push_back(milliseconds / 1000.0);
-    }
-    double start = 0;
-    for (std::size_t i = 0; i < durations.size(); ++i) {
-      if (i > 0 && i + 1 < durations.size()) joins.push_back(start + durations[i] / 2);
-      start += durations[i];
-    }
-    return joins;
+    return PhonemeJoins(orfea::textToPhonemeLines(text, kDurationFactor, kPitchFactor));
   }
 
  private:

@@ -8,12 +8,15 @@
 #include <cmath>
 #include <numbers>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
 
+using orfea_measure::ClicksNearJoins;
 using orfea_measure::FinalSemitones;
 using orfea_measure::FindClicks;
+using orfea_measure::PhonemeJoins;
 using orfea_measure::SemitoneSpread;
 using orfea_measure::TrackPitch;
 
@@ -182,6 +185,35 @@ TEST(ClickDetectorTest, TheNeighbourhoodIsTwoMillisecondsEitherSide) {
     std::vector<std::size_t> clicks = FindClicks(samples, 16000);
     EXPECT_EQ(std::count(clicks.begin(), clicks.end(), 800u), counted ? 1 : 0);
   }
+}
+
+TEST(DiphoneJoinsTest, UnitsMeetInTheMiddleOfEveryInnerPhoneme) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;
+    std::vector<double> joins;
+  };
+  const Case cases[] = {
+      // Comments and the empty lines that end words take no time; pitch targets are not durations.
+      {"a word between pauses", {";casa", "_ 50", "k 80 50 126", "a 120 80 126", "", "_ 40"}, {0.09, 0.19}},
+      {"two phonemes have no inner one", {"_ 50", "a 100"}, {}},
+      {"nothing", {}, {}},
+      {"a line without a duration is no phoneme", {"_ 50", "k", "a 100", "_ 50"}, {0.1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<double> joins = PhonemeJoins(c.lines);
+    ASSERT_EQ(joins.size(), c.joins.size());
+    for (std::size_t i = 0; i < joins.size(); ++i) EXPECT_NEAR(joins[i], c.joins[i], 1e-9);
+  }
+}
+
+TEST(DiphoneJoinsTest, AClickCountsAtAJoinWithinFiveMilliseconds) {
+  const std::vector<double> joins = {0.100, 0.300};
+  // At 16 kHz: 1600 is at 100 ms, 1679 just within 105 ms, 1682 just beyond, 4000 at 250 ms, 4730 near 300 ms.
+  const std::vector<std::size_t> clicks = {1600, 1679, 1682, 4000, 4730};
+  EXPECT_EQ(ClicksNearJoins(clicks, 16000, joins), 3u);
+  EXPECT_EQ(ClicksNearJoins(clicks, 16000, {}), 0u);
 }
 
 }  // namespace

@@ -109,6 +109,8 @@ TEST_F(OrfeaSayTest, AFailureSaysWhyAndLeavesNoWaveFile) {
        "library incomplete"},
       {"no rule files", standin, "empty-root", "Erro na base de dados de portugu\xC3\xAAs"},
       {"folder of the wave file missing", standin + "-w missing/out.wav", "root", "cannot write missing/out.wav"},
+      // The engine takes Windows-1252 paths: the file would be written under another name.
+      {"a file name Windows-1252 cannot hold", standin + "-w '\xE6\x97\xA5.wav'", "root", "cannot write \xE6\x97\xA5.wav"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
