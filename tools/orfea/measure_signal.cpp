@@ -86,7 +86,25 @@ std::vector<double> TrackPitch(std::span<const int16_t> samples, int rate, const
     const bool loud = std::sqrt(power / static_cast<double>(frameLength)) >= quietest;
     pitch.push_back(loud ? FramePitch(frame, analysisRate, settings) : 0.0);
   }
+  DropStrayFrames(pitch);
   return pitch;
+}
+
+void DropStrayFrames(std::vector<double>& pitch) {
+  constexpr std::size_t kReach = 2;
+  constexpr double kAgreement = 3.0;  // semitones
+  std::vector<bool> stray(pitch.size(), false);
+  for (std::size_t i = 0; i < pitch.size(); ++i) {
+    if (pitch[i] <= 0.0) continue;
+    bool agreed = false;
+    for (std::size_t j = i >= kReach ? i - kReach : 0; j <= i + kReach && j < pitch.size(); ++j) {
+      agreed = agreed || (j != i && pitch[j] > 0.0 && std::abs(Semitones(pitch[j]) - Semitones(pitch[i])) <= kAgreement);
+    }
+    stray[i] = !agreed;
+  }
+  for (std::size_t i = 0; i < pitch.size(); ++i) {
+    if (stray[i]) pitch[i] = 0.0;
+  }
 }
 
 double SemitoneSpread(std::span<const double> pitch) {

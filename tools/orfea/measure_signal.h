@@ -23,8 +23,13 @@ struct PitchSettings {
 
 // The pitch of every frame (frame i starts at i × hop), 0 for an unvoiced one. The sound is
 // brought to 8 kHz first; a lag within 90 % of the best peak at a shorter lag wins, so a
-// period is not taken for two.
+// period is not taken for two. Stray frames are then dropped, as below.
 std::vector<double> TrackPitch(std::span<const int16_t> samples, int rate, const PitchSettings& settings = {});
+
+// Makes unvoiced every voiced frame that no voiced frame within two frames of it comes within
+// 3 semitones of: at the edges of voicing the tracker may take a noise or a half-period for the
+// pitch, but never for several frames that agree.
+void DropStrayFrames(std::vector<double>& pitch);
 
 // The standard deviation in semitones of the voiced frames' pitch; 0 with fewer than two.
 double SemitoneSpread(std::span<const double> pitch);

@@ -14,6 +14,7 @@
 namespace {
 
 using orfea_measure::ClicksNearJoins;
+using orfea_measure::DropStrayFrames;
 using orfea_measure::FinalSemitones;
 using orfea_measure::FindClicks;
 using orfea_measure::PhonemeJoins;
@@ -130,6 +131,30 @@ TEST(PitchTrackerTest, TheEndingIsThePitchOfTheLastVoicedFifthOfASecond) {
   // Unvoiced frames within the span are left out of the mean.
   const std::vector<double> gappy = {100, 100, 200, 0, 0, 200, 0};
   EXPECT_NEAR(FinalSemitones(gappy, 0.01, 0.04), 12.0, 1e-9);
+}
+
+TEST(PitchTrackerTest, FramesNoNeighbourAgreesWithAreDropped) {
+  struct Case {
+    const char* name;
+    std::vector<double> pitch;
+    std::vector<double> kept;
+  };
+  const Case cases[] = {
+      {"a lone voiced frame", {0, 0, 466, 0, 0}, {0, 0, 0, 0, 0}},
+      {"a jump in a steady run", {95, 95, 278, 95, 95}, {95, 95, 0, 95, 95}},
+      {"a half-period after voicing", {96, 96, 0, 0, 414, 0}, {96, 96, 0, 0, 0, 0}},
+      {"two frames that agree", {0, 0, 300, 310, 0, 0}, {0, 0, 300, 310, 0, 0}},
+      {"agreement two frames away", {120, 0, 0, 122}, {0, 0, 0, 0}},
+      {"agreement across one gap", {120, 0, 122}, {120, 0, 122}},
+      {"a glide of a semitone a frame", {100, 106, 112, 119, 126}, {100, 106, 112, 119, 126}},
+      {"nothing", {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<double> pitch = c.pitch;
+    DropStrayFrames(pitch);
+    EXPECT_EQ(pitch, c.kept);
+  }
 }
 
 struct ClickCase {
