@@ -214,6 +214,7 @@ int main(int argc, char** argv) {
       {"espeak", orfea_measure::OpenEspeak},
   };
   int result = 0;
+  std::vector<std::string> joinsSeen;
   for (const auto& [name, open] : voices) {
     std::string error;
     std::unique_ptr<MeasuredVoice> voice = open(error);
@@ -222,10 +223,13 @@ int main(int argc, char** argv) {
       result = 1;
       continue;
     }
-    PrintRow(name, Measure(*voice, name, corpus, options.wavDir));
+    const Figures figures = Measure(*voice, name, corpus, options.wavDir);
+    PrintRow(name, figures);
+    if (figures.joins > 0) joinsSeen.push_back(std::string(name) + ": " + std::to_string(figures.clicksAtJoins) + " clicks at " + std::to_string(figures.joins) + " joins");
     std::fflush(stdout);
   }
   std::printf("\npitch sd and question in semitones; speed in seconds of speech per processor second;\n"
               "/1000 j.: clicks within 5 ms of a diphone join per 1000 joins (Orfea only).\n");
+  for (const std::string& joins : joinsSeen) std::printf("%s\n", joins.c_str());
   return result;
 }
