@@ -4,6 +4,8 @@
 //
 //   pitch sd     per text, the standard deviation in semitones of the pitch of its voiced
 //                frames (30 ms frames every 10 ms, autocorrelation), averaged over texts;
+//   oct. %       the share of voiced frames an octave off their text's median pitch, which
+//                swell the pitch sd: sound periodic at twice its pitch, or the tracker taken in;
 //   question     over pairs of the same words said as a question and as a statement, the
 //                mean pitch of the last voiced 200 ms of the question minus the statement's,
 //                in semitones;
@@ -124,6 +126,7 @@ void WriteWave(const std::filesystem::path& path, const Rendering& rendering) {
 
 struct Figures {
   std::size_t texts = 0, characters = 0, spreadTexts = 0, pairs = 0, clicks = 0, joins = 0, clicksAtJoins = 0;
+  std::size_t voicedFrames = 0, octaveOff = 0;
   double seconds = 0, processorSeconds = 0, spread = 0, questionRise = 0;
 };
 
@@ -147,7 +150,10 @@ Figures Measure(MeasuredVoice& voice, const std::string& name, const std::vector
     figures.characters += corpus[i].size();
     figures.seconds += Seconds(rendering);
     const std::vector<double> pitch = orfea_measure::TrackPitch(rendering.samples, rendering.rate);
-    if (std::count_if(pitch.begin(), pitch.end(), [](double hz) { return hz > 0; }) >= static_cast<long>(kFewestVoicedFrames)) {
+    const auto voiced = static_cast<std::size_t>(std::count_if(pitch.begin(), pitch.end(), [](double hz) { return hz > 0; }));
+    figures.voicedFrames += voiced;
+    figures.octaveOff += orfea_measure::FramesAnOctaveOff(pitch);
+    if (voiced >= kFewestVoicedFrames) {
       figures.spread += orfea_measure::SemitoneSpread(pitch);
       ++figures.spreadTexts;
     }
@@ -176,8 +182,10 @@ double Ratio(double part, double whole) { return whole > 0 ? part / whole : 0.0;
 void PrintRow(const std::string& name, const Figures& f) {
   char perJoins[32] = "-";
   if (f.joins > 0) std::snprintf(perJoins, sizeof perJoins, "%.2f", 1000 * Ratio(static_cast<double>(f.clicksAtJoins), static_cast<double>(f.joins)));
-  std::printf("%-9s %6zu %9.2f %9.2f %7.2f %8.1f %7zu %9s %8.1f\n", name.c_str(), f.texts,
-              Ratio(f.spread, static_cast<double>(f.spreadTexts)), Ratio(f.questionRise, static_cast<double>(f.pairs)),
+  std::printf("%-9s %6zu %9.2f %7.1f %9.2f %7.2f %8.1f %7zu %9s %8.1f\n", name.c_str(), f.texts,
+              Ratio(f.spread, static_cast<double>(f.spreadTexts)),
+              100 * Ratio(static_cast<double>(f.octaveOff), static_cast<double>(f.voicedFrames)),
+              Ratio(f.questionRise, static_cast<double>(f.pairs)),
               Ratio(f.seconds, static_cast<double>(f.texts)), 1000 * Ratio(f.seconds, static_cast<double>(f.characters)),
               f.clicks, perJoins, Ratio(f.seconds, f.processorSeconds));
 }
@@ -205,8 +213,8 @@ int main(int argc, char** argv) {
   for (const std::string& text : corpus) characters += text.size();
   std::printf("corpus: %zu texts, %zu characters (messages, then up to %zu clues of %s/kirvas/cruzadas)\n\n",
               corpus.size(), characters, kClues, platform::DataRoot().c_str());
-  std::printf("%-9s %6s %9s %9s %7s %8s %7s %9s %8s\n", "voice", "texts", "pitch sd", "question", "s/text", "ms/char",
-              "clicks", "/1000 j.", "speed");
+  std::printf("%-9s %6s %9s %7s %9s %7s %8s %7s %9s %8s\n", "voice", "texts", "pitch sd", "oct. %", "question", "s/text",
+              "ms/char", "clicks", "/1000 j.", "speed");
 
   const std::pair<const char*, std::function<std::unique_ptr<MeasuredVoice>(std::string&)>> voices[] = {
       {"orfea", [&](std::string& error) { return orfea_measure::OpenOrfea(options.library, error); }},
@@ -228,7 +236,8 @@ int main(int argc, char** argv) {
     if (figures.joins > 0) joinsSeen.push_back(std::string(name) + ": " + std::to_string(figures.clicksAtJoins) + " clicks at " + std::to_string(figures.joins) + " joins");
     std::fflush(stdout);
   }
-  std::printf("\npitch sd and question in semitones; speed in seconds of speech per processor second;\n"
+  std::printf("\npitch sd and question in semitones; oct. %%: voiced frames an octave off their text's median;\n"
+              "speed in seconds of speech per processor second;\n"
               "/1000 j.: clicks within 5 ms of a diphone join per 1000 joins (Orfea only).\n");
   for (const std::string& joins : joinsSeen) std::printf("%s\n", joins.c_str());
   return result;

@@ -136,6 +136,19 @@ double FinalSemitones(std::span<const double> pitch, double hopSeconds, double s
   return sum / count;
 }
 
+std::size_t FramesAnOctaveOff(std::span<const double> pitch) {
+  std::vector<double> tones;
+  for (double hz : pitch) {
+    if (hz > 0.0) tones.push_back(Semitones(hz));
+  }
+  if (tones.empty()) return 0;
+  std::vector<double> sorted = tones;
+  std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2), sorted.end());
+  const double median = sorted[sorted.size() / 2];
+  return static_cast<std::size_t>(
+      std::count_if(tones.begin(), tones.end(), [&](double tone) { return std::abs(std::abs(tone - median) - 12.0) <= 2.0; }));
+}
+
 std::vector<std::size_t> FindClicks(std::span<const int16_t> samples, int rate, const ClickSettings& settings) {
   std::vector<std::size_t> clicks;
   const std::size_t n = samples.size();

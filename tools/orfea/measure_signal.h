@@ -38,6 +38,10 @@ double SemitoneSpread(std::span<const double> pitch);
 // `seconds` before the last voiced frame (that one included); 0 when none is voiced.
 double FinalSemitones(std::span<const double> pitch, double hopSeconds = 0.010, double seconds = 0.200);
 
+// How many voiced frames lie an octave (12 ± 2 semitones) above or below the median of the
+// voiced frames: a voice whose sound is periodic at twice its pitch, or the tracker taken in.
+std::size_t FramesAnOctaveOff(std::span<const double> pitch);
+
 struct ClickSettings {
   double ratio = 4.0;             // the step against the largest step around it
   double aroundSeconds = 0.002;   // how far around, either side

@@ -16,6 +16,7 @@ namespace {
 using orfea_measure::ClicksNearJoins;
 using orfea_measure::DropStrayFrames;
 using orfea_measure::FinalSemitones;
+using orfea_measure::FramesAnOctaveOff;
 using orfea_measure::FindClicks;
 using orfea_measure::PhonemeJoins;
 using orfea_measure::SemitoneSpread;
@@ -154,6 +155,26 @@ TEST(PitchTrackerTest, FramesNoNeighbourAgreesWithAreDropped) {
     std::vector<double> pitch = c.pitch;
     DropStrayFrames(pitch);
     EXPECT_EQ(pitch, c.kept);
+  }
+}
+
+TEST(PitchTrackerTest, FramesAnOctaveFromTheMedianAreCounted) {
+  struct Case {
+    const char* name;
+    std::vector<double> pitch;
+    std::size_t off;
+  };
+  const Case cases[] = {
+      {"steady", {240, 240, 0, 242, 238}, 0},
+      {"doubled frames", {240, 240, 480, 470, 240, 0, 240}, 2},
+      {"halved frames", {240, 240, 120, 240, 240}, 1},
+      // A rise of a fifth is speech, not an octave taken for the pitch.
+      {"a rise of a fifth", {200, 200, 200, 300, 300}, 0},
+      {"nothing voiced", {0, 0}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(FramesAnOctaveOff(c.pitch), c.off);
   }
 }
 
