@@ -47,13 +47,17 @@ class CollectingDevice final : public platform::AudioDevice {
     if (now > rendering_.samples.size()) rendering_.samples.resize(now, 0);
     rendering_.samples.insert(rendering_.samples.end(), block.begin(), block.end());
     const int64_t endMs = originMs_ + static_cast<int64_t>(rendering_.samples.size()) * 1000 / rendering_.rate + 1;
-    pending_.push_back(tag);
+    pending_.emplace_back(tag, endMs);
     platform::PostMessageAt(endMs, platform::BlockDoneMessage(tag));
     return true;
   }
+  // Blocks not yet heard are reported done at once.
   void Reset() override {
+    platform::MessagePending();  // notices already due go to the queue and stay there
     platform::CancelDelayedMessages(platform::MessageKind::WaveDone);
-    for (intptr_t tag : pending_) platform::PostMessage(platform::BlockDoneMessage(tag));
+    for (auto [tag, endMs] : pending_) {
+      if (endMs > platform::NowMs()) platform::PostMessage(platform::BlockDoneMessage(tag));
+    }
     pending_.clear();
   }
 
@@ -83,7 +87,7 @@ class CollectingDevice final : public platform::AudioDevice {
   }
 
   Rendering rendering_;
-  std::vector<intptr_t> pending_;
+  std::vector<std::pair<intptr_t, int64_t>> pending_;  // tag, when it will have been heard
   int64_t originMs_ = 0;
 };
 
