@@ -88,6 +88,27 @@ TEST(ChordEntry, TheModeKeysSoundTheirTonesInTheRecording) {
       << "no silence between the two tones";
 }
 
+TEST(ChordEntry, AModeKeyDuringTheTonesOfAnotherCutsTheirRest) {
+  SessionSandbox sandbox;
+  RecordSilentSpeech(sandbox);
+  std::string audio = sandbox.directory() + "/heard.wav";
+  SessionResult result = sandbox.Run("<C-S-F11> <+50> <C-S-F12> <Esc>", {"--audio-out", audio});
+  EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
+  EXPECT_TRUE(HeardInOrder(result, {"tone 800", "tone 100", "sound PZFIM"}));
+  EXPECT_THAT(result.soundLog, testing::Not(testing::Contains("tone 1600")));
+
+  std::vector<HeardTone> tones = Tones(Samples(DataChunk(audio)));
+  // A pause sleeps its whole time before keys are handled: the second key is taken at the
+  // end of the first tone, and the tone that was still due after it is never heard.
+  ASSERT_EQ(tones.size(), 2u) << "the first switching-on tone, then the switching-off tone";
+  EXPECT_NEAR(tones[0].hz, 800, 16);
+  EXPECT_NEAR(static_cast<double>(tones[0].end - tones[0].start), 4410, 22050 / 800.0 + 2);
+  EXPECT_NEAR(tones[1].hz, 100, 2);
+  EXPECT_NEAR(static_cast<double>(tones[1].end - tones[1].start), 4410, 22050 / 100.0 + 2);
+  EXPECT_NEAR(static_cast<double>(tones[1].start), static_cast<double>(tones[0].end), 22050 / 800.0 + 2)
+      << "the second key's tone straight after";
+}
+
 TEST(ChordEntry, TheModeComesFromTheConfigurationAndMode2ReadsTheSigns) {
   SessionSandbox sandbox;
   sandbox.WriteSystemConfig("[BRAILLE]\r\nMODO=2\r\n");
