@@ -20,9 +20,10 @@ using recordings::Signal;
 
 namespace {
 
-// One steady pitch, the middle of what Orfea asks for after its pitch factor; a range of 0
-// keeps espeak-ng from moving it.
-constexpr int kPitchBase = 50;
+// One steady pitch, as high as espeak-ng's voice goes (about 158 Hz): Orfea asks for 170 to
+// 300 Hz at its usual pitch, and the less the synthesizer has to move a unit's pitch, the
+// better it sounds. A range of 0 keeps espeak-ng from moving it.
+constexpr int kPitchBase = 100;
 constexpr int kWordsPerMinute = 150;
 const Pair kCalibration{"t", "a"};
 

@@ -191,7 +191,13 @@ Carrier CarrierOf(const Pair& pair) {
   if (pair.left == "l" && !orfea_rules::IsVowel(pair.right)) said[*carrier.left].mnemonic = "l-";
   carrier.text = "[[";
   for (std::size_t i = 0; i < said.size(); ++i) {
-    if (i > 0 && !said[i].stressed && RunTogether(said[i - 1].mnemonic, said[i].mnemonic)) carrier.text += "-";
+    // Two consonants that would run together are kept apart by the stress mark of the
+    // syllable the second one starts ("t'at'Sa"): a syllable break ("-") would cost the
+    // first its closure.
+    if (i > 0 && i + 1 < said.size() && said[i + 1].stressed && RunTogether(said[i - 1].mnemonic, said[i].mnemonic)) {
+      said[i].stressed = true;
+      said[i + 1].stressed = false;
+    }
     if (said[i].stressed) carrier.text += "'";
     carrier.text += said[i].mnemonic;
     carrier.phonemes.push_back(said[i].mnemonic);
