@@ -74,6 +74,11 @@ std::optional<double> LocalPeriod(const Signal& signal, std::size_t at, double b
     }
   }
   if (best < kVoicedLikeness) return std::nullopt;
+  // The period centred on `at` must repeat too, or `at` lies in the silence or noise next
+  // to a voiced stretch that the wider window reaches into.
+  const std::size_t half = bestLag / 2;
+  if (at < half || Likeness(signal, at - half, std::min(signal.size(), at + half + bestLag), bestLag) < kVoicedLikeness)
+    return std::nullopt;
   return static_cast<double>(bestLag);
 }
 
@@ -119,15 +124,19 @@ std::vector<PitchMark> FindPitchMarks(const Signal& signal, double basePeriod, s
     }
     // Whole periods before the first anchor, evenly between anchors, and after the last.
     std::vector<std::size_t> voiced;
-    for (std::size_t back = peaks.front(); back >= stretch.begin + period; back -= period)
-      voiced.insert(voiced.begin(), back - period);
+    const auto periodsFrom = [&](std::size_t from, double count) {
+      return static_cast<double>(from) + count * basePeriod;
+    };
+    for (double k = 1; periodsFrom(peaks.front(), -k) >= static_cast<double>(stretch.begin); ++k)
+      voiced.insert(voiced.begin(), static_cast<std::size_t>(std::lround(periodsFrom(peaks.front(), -k))));
     for (std::size_t k = 0; k + 1 < peaks.size(); ++k) {
       const double gap = static_cast<double>(peaks[k + 1] - peaks[k]);
       const double count = std::max(1.0, std::round(gap / basePeriod));
       for (double step = 0; step < count; ++step)
         voiced.push_back(peaks[k] + static_cast<std::size_t>(std::lround(step * gap / count)));
     }
-    for (std::size_t at = peaks.back(); at < stretch.end; at += period) voiced.push_back(at);
+    for (double k = 0; periodsFrom(peaks.back(), k) < static_cast<double>(stretch.end); ++k)
+      voiced.push_back(static_cast<std::size_t>(std::lround(periodsFrom(peaks.back(), k))));
     for (std::size_t at : voiced) {
       fillUnvoiced(at);
       if (marks.empty() || at > marks.back().at) marks.push_back({static_cast<uint32_t>(at), true});

@@ -19,7 +19,7 @@ namespace orfea_voice {
 
 // The period (in samples, within ±25 % of `basePeriod`) of the stretch of `signal` centred
 // on `at`, by normalised autocorrelation over two base periods; nothing where the sound is
-// too quiet or not periodic enough to be voiced.
+// too quiet or not periodic enough to be voiced, there or in the period centred on `at`.
 std::optional<double> LocalPeriod(const recordings::Signal& signal, std::size_t at, double basePeriod);
 
 // Places in each phoneme's period: the first time a phoneme is met, the highest peak of
