@@ -126,6 +126,8 @@ std::size_t MiddleOf(const Utterance& utterance, std::size_t index, std::string_
 std::size_t StartOf(const Utterance& utterance, std::size_t index, std::string_view name, std::size_t earliest) {
   std::size_t start = utterance.phonemes[index].sample;
   if (!IsVoicelessStop(name)) return start;
+  // Never after the cut before the burst.
+  start = start > Samples(1.0) ? start - Samples(1.0) : start;
   const std::size_t frame = Samples(kFrameMs);
   const std::size_t limit = std::max(earliest, start > Samples(kLongestClosureMs) ? start - Samples(kLongestClosureMs) : 0);
   while (start >= limit + frame && Rms(utterance.samples, start - frame, start) < kClosureSilence) start -= frame;
@@ -242,12 +244,14 @@ std::vector<std::pair<std::string, std::size_t>> CutAnchors(const Utterance& utt
   for (std::size_t i = 0; i < utterance.phonemes.size(); ++i) {
     const std::string& name = utterance.phonemes[i].name;
     if (IsVoicelessStop(name)) continue;
-    const std::size_t half = static_cast<std::size_t>(basePeriod / 2);
-    const std::size_t burst = VoicedBurst(utterance, i);
     // The two l's are one phoneme of ours, and in phase with each other.
     const std::string phoneme = name == "l-" ? "l" : name;
-    anchors.emplace_back(phoneme, IsStop(name) ? std::max(burst, half) - half
-                                            : (utterance.phonemes[i].sample + EndOf(utterance, i)) / 2);
+    if (IsStop(name)) {
+      const auto half = static_cast<std::size_t>(basePeriod / 2);
+      anchors.emplace_back(phoneme, std::max(VoicedBurst(utterance, i), half) - half);
+    } else {
+      anchors.emplace_back(phoneme, (utterance.phonemes[i].sample + EndOf(utterance, i)) / 2);
+    }
   }
   return anchors;
 }
@@ -256,14 +260,12 @@ std::optional<Cut> CutPair(const Utterance& utterance, const Carrier& carrier, c
                            double basePeriod) {
   const std::size_t halfPause = Samples(kHalfPauseMs);
   Cut cut;
-  const auto nameAt = [&](std::size_t index) { return carrier.phonemes[index]; };
-  // Our names matter for stops only, whose espeak-ng mnemonics are ours.
-  if (carrier.left) {
-    cut.begin = MiddleOf(utterance, *carrier.left, nameAt(*carrier.left), marks, basePeriod);
-  }
+  // The names are espeak-ng's, which are ours for the stops, the only ones that matter here.
+  const std::vector<std::string>& names = carrier.phonemes;
+  if (carrier.left) cut.begin = MiddleOf(utterance, *carrier.left, names[*carrier.left], marks, basePeriod);
   if (carrier.right) {
-    cut.boundary = StartOf(utterance, *carrier.right, nameAt(*carrier.right), carrier.left ? cut.begin + 1 : 0);
-    cut.end = MiddleOf(utterance, *carrier.right, nameAt(*carrier.right), marks, basePeriod);
+    cut.boundary = StartOf(utterance, *carrier.right, names[*carrier.right], carrier.left ? cut.begin + 1 : 0);
+    cut.end = MiddleOf(utterance, *carrier.right, names[*carrier.right], marks, basePeriod);
   } else {
     cut.boundary = utterance.soundEnd;
     cut.end = std::min(utterance.samples.size(), cut.boundary + halfPause);
