@@ -289,4 +289,24 @@ TEST_F(OrfeaVoiceSpeechTest, UnitsRunFromMiddleToMiddleWithMarksInPhase) {
   }
 }
 
+TEST_F(OrfeaVoiceSpeechTest, LevelledUnitsOfAPhonemeMeetAtOneLoudness) {
+  std::vector<Unit> units;
+  for (const Pair& pair : {Pair{"a", "m"}, Pair{"m", "a"}, Pair{"m", "i"}, Pair{"i", "m"}, Pair{"a", "i"},
+                           Pair{"s", "a"}, Pair{"a", "s"}, Pair{"_", "i"}, Pair{"i", "k"}, Pair{"k", "i"}}) {
+    std::optional<Unit> unit = speaker_->Render(pair);
+    ASSERT_TRUE(unit) << PairName(pair);
+    units.push_back(std::move(*unit));
+  }
+  Level(units);
+  for (std::string_view phoneme : {"a", "m", "i", "s"}) {
+    std::vector<double> levels;
+    for (const Unit& unit : units) {
+      if (unit.pair.left == phoneme) levels.push_back(EdgeRms(unit, true));
+      if (unit.pair.right == phoneme) levels.push_back(EdgeRms(unit, false));
+    }
+    const auto [low, high] = std::minmax_element(levels.begin(), levels.end());
+    EXPECT_LT(20.0 * std::log10(*high / *low), 1.0) << phoneme;
+  }
+}
+
 }  // namespace
