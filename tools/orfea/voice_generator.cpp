@@ -65,10 +65,12 @@ std::span<const uint8_t> Bytes(std::string_view text) {
   return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
 }
 
-// What the files are made from; any change makes them again.
+// What the files are made from (the phoneme set with the way espeak-ng is asked to say each
+// phoneme); any change makes them again.
 std::string Stamp(std::span<const Pair> pairs) {
   std::string inputs = std::string(kGeneratorVersion) + "\n" + recordings::VoiceVersion() + "\n";
-  for (const std::string& name : orfea_rules::PhonemeSet()) inputs += name + " ";
+  for (const std::string& name : orfea_rules::PhonemeSet())
+    inputs += name + "=" + std::string(orfea_rules::EspeakPhoneme(name)) + " ";
   inputs += "\n";
   for (const Pair& pair : pairs) inputs += PairName(pair) + " ";
   return Hex(recordings::Checksum(inputs));
