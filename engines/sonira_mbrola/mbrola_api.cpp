@@ -106,18 +106,23 @@ bool Rename(Database& database, const char* renames, const char* clones, std::st
       RenameOne(unit.right, from, to);
     }
   }
+  // A clone pairs with everything its original pairs with, itself included.
   for (const auto& [from, to] : *clonePairs) {
     const std::size_t count = database.units.size();
     for (std::size_t i = 0; i < count; ++i) {
-      if (!SameName(database.units[i].left, from) && !SameName(database.units[i].right, from)) continue;
-      if (database.units.size() >= kMostUnits) {
-        error = "too many units after cloning";
-        return false;
+      const bool left = SameName(database.units[i].left, from);
+      const bool right = SameName(database.units[i].right, from);
+      for (const auto& [onLeft, onRight] : {std::pair{true, false}, std::pair{false, true}, std::pair{true, true}}) {
+        if ((onLeft && !left) || (onRight && !right)) continue;
+        if (database.units.size() >= kMostUnits) {
+          error = "too many units after cloning";
+          return false;
+        }
+        Diphone clone = database.units[i];
+        if (onLeft) clone.left = to;
+        if (onRight) clone.right = to;
+        database.units.push_back(std::move(clone));
       }
-      Diphone clone = database.units[i];
-      RenameOne(clone.left, from, to);
-      RenameOne(clone.right, from, to);
-      database.units.push_back(std::move(clone));
     }
   }
   std::stable_sort(database.units.begin(), database.units.end(), UnitBefore);
