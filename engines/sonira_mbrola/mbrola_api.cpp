@@ -28,6 +28,8 @@ enum : int {
 
 constexpr const char* kVersion = "sonira-mbrola 1.0";
 constexpr float kLoudestVolume = 16.0f;
+constexpr int kLowestRate = 4000;
+constexpr int kHighestRate = 96000;
 
 struct State {
   std::unique_ptr<Database> database;  // its units' places stay put while the synthesizer uses them
@@ -288,12 +290,15 @@ void setNoError_MBR(int noError) { Api().noError = noError != 0; }
 int getNoError_MBR(void) { return Api().noError ? 1 : 0; }
 
 void setFreq_MBR(int frequency) {
-  // Samples always come at the database's own rate; another is refused, and said so.
-  if (Api().database != nullptr && frequency != static_cast<int>(Api().database->sampleRate))
-    Fail(kBadArgument, "only the database's own sample rate is available");
+  if (!Ready()) return;
+  if (frequency < kLowestRate || frequency > kHighestRate) {
+    Fail(kBadArgument, "output sample rate out of range: " + std::to_string(frequency));
+    return;
+  }
+  SetOutputRate(Api().synthesizer, frequency);
 }
 
-int getFreq_MBR(void) { return Api().database != nullptr ? static_cast<int>(Api().database->sampleRate) : 0; }
+int getFreq_MBR(void) { return Api().database != nullptr ? static_cast<int>(Api().synthesizer.wantedRate) : 0; }
 
 void setVolumeRatio_MBR(float ratio) {
   if (!std::isfinite(ratio) || ratio < 0) return;

@@ -99,23 +99,60 @@ std::size_t NearestMark(const Diphone& unit, double at, bool needRoom, int64_t f
   return nearest;
 }
 
-// Adds samples[from - left .. from + right] under a Hann window rising over `left` samples
-// and falling over `right`, centred at output[to]. The cosine runs by its recurrence.
-void AddGrain(std::vector<float>& output, int64_t to, const std::vector<int16_t>& samples, int64_t from,
-              int64_t left, int64_t right) {
-  output[static_cast<std::size_t>(to)] += samples[static_cast<std::size_t>(from)];
+// The unit's signal at `at` (in its samples), seen at an output rate `ratio` times lower
+// than its own: linear interpolation, its kernel widened when the output rate is lower so
+// that it also filters out what that rate cannot carry.
+double SourceAt(const std::vector<int16_t>& samples, double at, double ratio) {
+  const auto last = static_cast<int64_t>(samples.size()) - 1;
+  const auto sample = [&](int64_t i) { return static_cast<double>(samples[static_cast<std::size_t>(std::clamp<int64_t>(i, 0, last))]); };
+  const double floor = std::floor(at);
+  const auto below = static_cast<int64_t>(floor);
+  if (ratio <= 1) {
+    const double share = at - floor;
+    return share == 0 ? sample(below) : sample(below) + share * (sample(below + 1) - sample(below));
+  }
+  double sum = 0;
+  double weights = 0;
+  for (auto i = static_cast<int64_t>(std::ceil(at - ratio)); static_cast<double>(i) <= at + ratio; ++i) {
+    const double weight = 1 - std::abs(static_cast<double>(i) - at) / ratio;
+    if (weight <= 0) continue;
+    sum += weight * sample(i);
+    weights += weight;
+  }
+  return sum / weights;
+}
+
+// Adds source(i), i output samples from the grain's centre, under a Hann window rising
+// over `left` output samples and falling over `right`, centred at output[to]. The cosine
+// runs by its recurrence.
+template <typename Source>
+void AddWindowed(std::vector<float>& output, int64_t to, int64_t left, int64_t right, const Source& source) {
+  output[static_cast<std::size_t>(to)] += static_cast<float>(source(0));
   for (const auto& [width, step] : {std::pair{left, int64_t{-1}}, std::pair{right, int64_t{1}}}) {
     if (width <= 0) continue;
     const double twice = 2 * std::cos(std::numbers::pi / static_cast<double>(width));
     double before = 1;
     double now = twice / 2;
     for (int64_t i = 1; i < width; ++i) {
-      const auto sample = samples[static_cast<std::size_t>(from + step * i)];
-      output[static_cast<std::size_t>(to + step * i)] += static_cast<float>(0.5 * (1 + now) * sample);
+      output[static_cast<std::size_t>(to + step * i)] += static_cast<float>(0.5 * (1 + now) * source(step * i));
       const double next = twice * now - before;
       before = now;
       now = next;
     }
+  }
+}
+
+// The unit's signal around `from` as a grain at output[to]; each output sample steps
+// `ratio` unit samples.
+void AddGrain(std::vector<float>& output, int64_t to, const std::vector<int16_t>& samples, double from,
+              int64_t left, int64_t right, double ratio) {
+  if (ratio == 1 && from == std::floor(from)) {
+    const int16_t* centre = samples.data() + static_cast<std::ptrdiff_t>(from);
+    AddWindowed(output, to, left, right, [centre](int64_t i) { return static_cast<double>(centre[i]); });
+  } else {
+    AddWindowed(output, to, left, right, [&](int64_t i) {
+      return SourceAt(samples, from + static_cast<double>(i) * ratio, ratio);
+    });
   }
 }
 
@@ -154,7 +191,8 @@ bool Step(Synthesizer& s) {
   if (s.phonemes.empty() || !s.phonemes.front().closed || (!flushed && !s.writingHasPhonemes)) return false;
   const PlacedPhoneme& phoneme = s.phonemes.front();
   const Database& database = *s.database;
-  const double rate = database.sampleRate;
+  const double rate = s.outputRate;
+  const double ratio = database.sampleRate / rate;  // unit samples per output sample
   // The open utterance's samples are fixed up to its last phoneme, whose neighbour is still
   // unknown, and as far as its pitch points reach.
   const double mapped = flushed ? static_cast<double>(kNoEnd) : static_cast<double>(s.phonemes.back().start);
@@ -166,15 +204,15 @@ bool Step(Synthesizer& s) {
   while (s.pitch.size() >= 2 && s.pitch[1].utterance == s.making && s.pitch[1].at <= static_cast<double>(s.mark))
     s.pitch.pop_front();
 
-  const int64_t basePeriod = std::max<int64_t>(1, std::llround(rate / database.basePitch));
+  const int64_t unitBasePeriod = std::max<int64_t>(1, std::llround(database.sampleRate / database.basePitch));
   const UnitPlace place = PlaceInUnit(phoneme, s.mark);
   bool voiced = false;
   std::size_t markIndex = 0;
   if (place.unit != nullptr && !place.unit->marks.empty()) {
-    voiced = place.unit->marks[NearestMark(*place.unit, place.at, false, basePeriod)].voiced;
-    if (voiced) markIndex = NearestMark(*place.unit, place.at, true, basePeriod);
+    voiced = place.unit->marks[NearestMark(*place.unit, place.at, false, unitBasePeriod)].voiced;
+    if (voiced) markIndex = NearestMark(*place.unit, place.at, true, unitBasePeriod);
   }
-  const double spacing = voiced ? rate / PitchAt(s, static_cast<double>(s.mark)) : static_cast<double>(basePeriod);
+  const double spacing = rate / (voiced ? PitchAt(s, static_cast<double>(s.mark)) : database.basePitch);
   double nextExact = s.markExact + spacing;
   if (nextExact + spacing / 2 > mapped) return false;
   int64_t next = std::max(s.mark + 1, static_cast<int64_t>(std::llround(nextExact)));
@@ -186,28 +224,30 @@ bool Step(Synthesizer& s) {
 
   if (s.markIsReal && place.unit != nullptr) {
     const Diphone& unit = *place.unit;
-    const int64_t last = static_cast<int64_t>(unit.samples.size()) - 1;
+    const auto last = static_cast<double>(unit.samples.size() - 1);
+    const auto outputSamples = [ratio](double unitSamples) { return static_cast<int64_t>(std::floor(unitSamples / ratio)); };
     int64_t left = s.mark - s.markBefore;
     int64_t right = next - s.mark;
-    int64_t centre = 0;
+    double centre = 0;
     if (voiced) {
       // Two analysis periods at most, and no more than the output periods: raising the
       // pitch then keeps the grains' sum at the unit's level instead of piling up.
-      const Periods periods = PeriodsAround(unit, markIndex, basePeriod);
+      const Periods periods = PeriodsAround(unit, markIndex, unitBasePeriod);
       centre = unit.marks[markIndex].at;
-      left = std::min({left, periods.before, centre});
-      right = std::min({right, periods.after, last - centre});
+      left = std::min({left, outputSamples(static_cast<double>(periods.before)), outputSamples(centre)});
+      right = std::min({right, outputSamples(static_cast<double>(periods.after)), outputSamples(last - centre)});
     } else {
       // A unit shorter than the grain shrinks both sides alike.
-      if (left + right > last) {
-        left = left * last / (left + right);
-        right = last - left;
+      const int64_t fits = outputSamples(last);
+      if (left + right > fits) {
+        left = left * fits / (left + right);
+        right = fits - left;
       }
-      centre = std::clamp<int64_t>(std::llround(place.at), left, last - right);
+      centre = std::clamp(std::round(place.at), static_cast<double>(left) * ratio, last - static_cast<double>(right) * ratio);
     }
     const int64_t reach = s.mark + right + 1 - s.outputStart;
     if (static_cast<int64_t>(s.output.size()) < reach) s.output.resize(static_cast<std::size_t>(reach), 0.0f);
-    AddGrain(s.output, s.mark - s.outputStart, unit.samples, centre, left, right);
+    AddGrain(s.output, s.mark - s.outputStart, unit.samples, centre, left, right, ratio);
   }
   ReachFinal(s, s.mark);
   s.markBefore = s.mark;
@@ -222,21 +262,31 @@ bool Step(Synthesizer& s) {
 void StartSynthesizer(Synthesizer& synthesizer, const Database* database) {
   synthesizer = Synthesizer{};
   synthesizer.database = database;
+  if (database != nullptr) synthesizer.outputRate = synthesizer.wantedRate = database->sampleRate;
 }
 
 void ResetSynthesizer(Synthesizer& synthesizer) {
   const double volume = synthesizer.volume;
+  const double wantedRate = synthesizer.wantedRate;
   StartSynthesizer(synthesizer, synthesizer.database);
   synthesizer.volume = volume;
+  synthesizer.outputRate = synthesizer.wantedRate = wantedRate;
+}
+
+void SetOutputRate(Synthesizer& synthesizer, double rate) {
+  synthesizer.wantedRate = rate;
+  if (!synthesizer.writingHasPhonemes && synthesizer.utteranceEnds.empty()) synthesizer.outputRate = rate;
 }
 
 void AddPhoneme(Synthesizer& s, const Phoneme& phoneme, std::vector<std::string>& missing) {
   if (s.database == nullptr) return;
   const Database& database = *s.database;
+  // A new rate starts with an utterance begun after all before it were made.
+  if (!s.writingHasPhonemes && s.utteranceEnds.empty()) s.outputRate = s.wantedRate;
   PlacedPhoneme placed;
   placed.name = phoneme.name;
   placed.start = std::llround(s.clock);
-  s.clock += phoneme.milliseconds * database.sampleRate / 1000.0;
+  s.clock += phoneme.milliseconds * s.outputRate / 1000.0;
   placed.end = std::llround(s.clock);
   if (s.writingHasPhonemes) {
     PlacedPhoneme& before = s.phonemes.back();

@@ -1,5 +1,5 @@
 // TD-PSOLA synthesis from a diphone database: phonemes in, 16-bit samples out at the
-// database's rate.
+// database's rate or another asked for (the units are then read at that rate, filtered).
 //
 // Each phoneme of d ms takes round(end) - round(start) samples of an utterance's exact
 // time line, so lengths never drift. Its first part comes from the diphone joining it to
@@ -55,6 +55,9 @@ struct PitchTarget {
 struct Synthesizer {
   const Database* database = nullptr;
   double volume = 1.0;
+  // Samples per second made, and asked for by SetOutputRate.
+  double outputRate = 16000;
+  double wantedRate = 16000;
 
   // Writing: the utterance being written and the exact time, in samples, at its end.
   double clock = 0;
@@ -82,6 +85,10 @@ struct Synthesizer {
 void StartSynthesizer(Synthesizer& synthesizer, const Database* database);
 // Drops everything written and not yet read; the database and volume stay.
 void ResetSynthesizer(Synthesizer& synthesizer);
+
+// Output samples per second from the next utterance begun after everything before it was
+// made (at once when nothing is waiting); durations and pitch stay as written.
+void SetOutputRate(Synthesizer& synthesizer, double rate);
 
 // Queues a phoneme. Appends to `missing` the pairs ("a-b") the database lacks that it
 // made known; their stretch of the phonemes is silent, faded in and out.

@@ -76,6 +76,7 @@ class SoniraMbrolaLibraryTest : public ::testing::Test {
     Find(lastErrorText, "lastErrorStr_MBR");
     Find(setNoError, "setNoError_MBR");
     Find(getFreq, "getFreq_MBR");
+    Find(setFreq, "setFreq_MBR");
     Find(setVolume, "setVolumeRatio_MBR");
     Find(version, "getVersion_MBR");
     Find(databaseInfo, "getDatabaseInfo_MBR");
@@ -135,6 +136,7 @@ class SoniraMbrolaLibraryTest : public ::testing::Test {
   int (*lastErrorText)(char*, int) = nullptr;
   void (*setNoError)(int) = nullptr;
   int (*getFreq)() = nullptr;
+  void (*setFreq)(int) = nullptr;
   void (*setVolume)(float) = nullptr;
   void (*version)(char*, int) = nullptr;
   int (*databaseInfo)(char*, int, int) = nullptr;
@@ -281,6 +283,21 @@ TEST_F(SoniraMbrolaLibraryTest, SamplesComeInEveryFormat) {
     }
   }
   EXPECT_LT(readType(nullptr, 10, 7), 0) << "an unknown format";
+}
+
+TEST_F(SoniraMbrolaLibraryTest, SamplesComeAtTheRateAskedFor) {
+  ASSERT_EQ(Open(), 0);
+  setFreq(22050);
+  EXPECT_EQ(getFreq(), 22050);
+  EXPECT_EQ(Speak({"a 100", "e 100"}).size(), 4410u);
+  for (int refused : {0, -16000, 1000000}) {
+    setFreq(refused);
+    EXPECT_NE(lastError(), 0) << refused;
+    EXPECT_EQ(getFreq(), 22050) << refused;
+    reset();
+  }
+  Open();
+  EXPECT_EQ(getFreq(), static_cast<int>(kRate)) << "a voice opened starts at its own rate";
 }
 
 TEST_F(SoniraMbrolaLibraryTest, TheDatabaseDescribesItself) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -72,26 +73,30 @@ int LargestStepInUnits(const Database& database) {
   return largest;
 }
 
-// The period, in samples, that best repeats the stretch [from, from + length).
+// The period, in samples, of the stretch [from, from + length): the shortest lag at which
+// it nearly repeats as well as at its best, so that whole multiples are not taken for it.
 double PeriodAt(const std::vector<int16_t>& samples, std::size_t from, std::size_t length) {
-  double bestScore = -1;
-  int best = 0;
-  for (int lag = 20; lag <= 400; ++lag) {
+  constexpr int kShortest = 20;
+  constexpr int kLongest = 600;
+  std::vector<double> scores(kLongest + 2, 0.0);
+  for (int lag = kShortest; lag <= kLongest + 1; ++lag) {
     double product = 0;
     double energy = 0;
+    double laggedEnergy = 0;
     for (std::size_t i = from; i < from + length; ++i) {
       const double now = samples[i];
       const double later = samples[i + lag];
       product += now * later;
-      energy += later * later;
+      energy += now * now;
+      laggedEnergy += later * later;
     }
-    const double score = energy > 0 ? product / std::sqrt(energy) : 0;
-    if (score > bestScore) {
-      bestScore = score;
-      best = lag;
-    }
+    scores[lag] = energy > 0 && laggedEnergy > 0 ? product / std::sqrt(energy * laggedEnergy) : 0;
   }
-  return best;
+  const double best = *std::max_element(scores.begin(), scores.end());
+  for (int lag = kShortest + 1; lag <= kLongest; ++lag) {
+    if (scores[lag] >= 0.9 * best && scores[lag] >= scores[lag - 1] && scores[lag] >= scores[lag + 1]) return lag;
+  }
+  return 0;
 }
 
 std::vector<std::string> LongUtterance() {
@@ -172,6 +177,26 @@ TEST_F(SoniraMbrolaSynthesizerTest, ThePitchFollowsTheTargets) {
   EXPECT_LT(periods[1], periods[0] * 0.93);
   EXPECT_LT(periods[2], periods[1] * 0.93);
   EXPECT_NEAR(periods[2], kRate / 180.0, 0.03 * kRate / 180);
+}
+
+TEST_F(SoniraMbrolaSynthesizerTest, AtAnotherOutputRateDurationsAndPitchStay) {
+  const double rates[] = {8000, 11025, 22050, 44100};
+  for (double rate : rates) {
+    SetOutputRate(synthesizer_, rate);
+    const std::vector<int16_t> samples = Speak({"_ 50", "a 1000 0 150 100 150", "m 61.3", "_ 50"});
+    EXPECT_NEAR(static_cast<double>(samples.size()), 1161.3 * rate / 1000, 1.0) << rate;
+    const auto at = static_cast<std::size_t>(0.4 * rate);
+    EXPECT_NEAR(PeriodAt(samples, at, static_cast<std::size_t>(0.2 * rate)), rate / 150, 0.03 * rate / 150) << rate;
+    int loudest = 0;
+    for (int16_t sample : samples) loudest = std::max(loudest, std::abs(int{sample}));
+    EXPECT_GT(loudest, 5000) << rate;
+  }
+  // A new rate waits for the utterance being written.
+  SetOutputRate(synthesizer_, kRate);
+  Write({"a 100"});
+  SetOutputRate(synthesizer_, 8000);
+  EXPECT_EQ(Speak({"e 100"}).size(), 3200u);
+  EXPECT_EQ(Speak({"e 100"}).size(), 800u);
 }
 
 TEST_F(SoniraMbrolaSynthesizerTest, WithoutPitchPointsTheBasePitchIsSpoken) {
