@@ -2,8 +2,8 @@
 // crashes or hangs, and every utterance lasts exactly as long as its phonemes say, so the
 // samples made are bounded by the (clamped) durations written.
 //
-// Input: an options byte (bit 0: missing diphones pass silently; the rest picks the size
-// of the reads), then the text, cut at zero bytes into separate writes. Samples are read
+// Input: an options byte (bit 0: missing diphones pass silently; bits 1-3 pick the size
+// of the reads, bits 4-5 the output rate), then the text, cut at zero bytes into separate writes. Samples are read
 // after every write and after the closing flush until none are left.
 #include <unistd.h>
 
@@ -46,10 +46,10 @@ void OpenVoice() {
   Check(opened);
 }
 
-// Samples at the voice's rate that the phoneme lines of the writes ask for, and how many
-// utterances they make (each rounds its length once).
+// Milliseconds of sound the phoneme lines of the writes ask for, and how many utterances
+// they make (each rounds its length in samples once).
 struct Expected {
-  double samples = 0;
+  double milliseconds = 0;
   int utterances = 1;
 };
 
@@ -58,7 +58,7 @@ Expected Measure(const std::vector<std::string>& writes) {
   for (const std::string& text : writes) {
     sonira_mbrola::ForEachLine(text, [&](std::string_view line) {
       const sonira_mbrola::PhonemeLine read = sonira_mbrola::ReadPhonemeLine(line);
-      if (read.kind == sonira_mbrola::LineKind::kPhoneme) expected.samples += read.phoneme.milliseconds * sonira_mbrola_test::kRate / 1000;
+      if (read.kind == sonira_mbrola::LineKind::kPhoneme) expected.milliseconds += read.phoneme.milliseconds;
       if (read.kind == sonira_mbrola::LineKind::kFlush) ++expected.utterances;
     });
   }
@@ -89,11 +89,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     from = end + 1;
   }
   const Expected expected = Measure(writes);
-  if (expected.samples > kMostAudioMs * sonira_mbrola_test::kRate / 1000) return 0;
+  if (expected.milliseconds > kMostAudioMs) return 0;
 
-  const int pieces[] = {1, 7, 160, 1000, 16000};
-  const int piece = pieces[(options >> 1) % 5];
+  const int pieces[] = {1, 7, 160, 1000, 16000, 3, 333, 4096};
+  const int piece = pieces[(options >> 1) & 7];
+  const int rates[] = {16000, 8000, 22050, 44100};
+  const int rate = rates[(options >> 4) & 3];
   reset_MBR();
+  setFreq_MBR(rate);
   setNoError_MBR(options & 1);
   long total = 0;
   for (std::string& write : writes) {
@@ -102,6 +105,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   }
   flush_MBR();
   total += ReadAll(piece);
-  Check(std::abs(static_cast<double>(total) - expected.samples) <= expected.utterances);
+  Check(std::abs(static_cast<double>(total) - expected.milliseconds * rate / 1000) <= expected.utterances);
   return 0;
 }

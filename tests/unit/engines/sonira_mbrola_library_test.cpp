@@ -189,6 +189,24 @@ TEST_F(SoniraMbrolaLibraryTest, CallsWithoutAVoiceFailCleanly) {
   char whole[40];
   version(whole, sizeof whole);
   EXPECT_STREQ(whole, "sonira-mbrola 1.0");
+  // Phonemes built by hand: absent ones are ignored, and a phoneme takes its pitch points.
+  void* (*initPhone)(char*, float) = nullptr;
+  void (*appendPitch)(void*, float, float) = nullptr;
+  void (*resetPhone)(void*) = nullptr;
+  void (*closePhone)(void*) = nullptr;
+  Find(initPhone, "init_Phone");
+  Find(appendPitch, "appendf0_Phone");
+  Find(resetPhone, "reset_Phone");
+  Find(closePhone, "close_Phone");
+  EXPECT_EQ(initPhone(nullptr, 100), nullptr);
+  appendPitch(nullptr, 50, 100);
+  resetPhone(nullptr);
+  closePhone(nullptr);
+  void* phone = initPhone(const_cast<char*>("a"), 100);
+  ASSERT_NE(phone, nullptr);
+  for (int i = 0; i < 1000; ++i) appendPitch(phone, static_cast<float>(i % 100), 120);
+  resetPhone(phone);
+  closePhone(phone);
 }
 
 TEST_F(SoniraMbrolaLibraryTest, SpeaksLinesWrittenOneByOneOrTogether) {
