@@ -39,14 +39,16 @@ void SoniraMbrolaSynthesis(benchmark::State& state) {
   std::vector<int16_t> buffer(16000);
   int64_t samples = 0;
   const auto readAll = [&] {
-    while (std::size_t got = sonira_mbrola::ReadSamples(synthesizer, buffer)) samples += static_cast<int64_t>(got);
+    while (std::size_t got = sonira_mbrola::ReadSamples(synthesizer, buffer))
+      samples += static_cast<int64_t>(got);
   };
   for (auto _ : state) {
     sonira_mbrola::ResetSynthesizer(synthesizer);
     for (const std::string& text : lines) {
       sonira_mbrola::ForEachLine(text, [&](std::string_view line) {
         const sonira_mbrola::PhonemeLine read = sonira_mbrola::ReadPhonemeLine(line);
-        if (read.kind == sonira_mbrola::LineKind::kPhoneme) sonira_mbrola::AddPhoneme(synthesizer, read.phoneme, missing);
+        if (read.kind == sonira_mbrola::LineKind::kPhoneme)
+          sonira_mbrola::AddPhoneme(synthesizer, read.phoneme, missing);
       });
       readAll();
     }

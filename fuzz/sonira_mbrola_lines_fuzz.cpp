@@ -3,8 +3,8 @@
 // samples made are bounded by the (clamped) durations written.
 //
 // Input: an options byte (bit 0: missing diphones pass silently; bits 1-3 pick the size
-// of the reads, bits 4-5 the output rate), then the text, cut at zero bytes into separate writes. Samples are read
-// after every write and after the closing flush until none are left.
+// of the reads, bits 4-5 the output rate), then the text, cut at zero bytes into separate writes. Samples are
+// read after every write and after the closing flush until none are left.
 #include <unistd.h>
 
 #include <algorithm>
@@ -34,11 +34,13 @@ void Check(bool condition) {
 void OpenVoice() {
   static const bool opened = [] {
     std::string error;
-    const std::vector<uint8_t> bytes = sonira_mbrola::EncodeDatabase(sonira_mbrola_test::MakeVoice({"a-o"}), error);
+    const std::vector<uint8_t> bytes =
+        sonira_mbrola::EncodeDatabase(sonira_mbrola_test::MakeVoice({"a-o"}), error);
     const std::string path = (std::filesystem::temp_directory_path() /
-                              ("sonira-mbrola-fuzz-" + std::to_string(getpid()) + ".voice")).string();
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+                              ("sonira-mbrola-fuzz-" + std::to_string(getpid()) + ".voice"))
+                                 .string();
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     const bool ok = init_MBR(const_cast<char*>(path.c_str())) >= 0;
     std::filesystem::remove(path);
     return ok;

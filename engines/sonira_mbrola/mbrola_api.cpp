@@ -114,7 +114,8 @@ bool Rename(Database& database, const char* renames, const char* clones, std::st
     for (std::size_t i = 0; i < count; ++i) {
       const bool left = SameName(database.units[i].left, from);
       const bool right = SameName(database.units[i].right, from);
-      for (const auto& [onLeft, onRight] : {std::pair{true, false}, std::pair{false, true}, std::pair{true, true}}) {
+      for (const auto& [onLeft, onRight] :
+           {std::pair{true, false}, std::pair{false, true}, std::pair{true, true}}) {
         if ((onLeft && !left) || (onRight && !right)) continue;
         if (database.units.size() >= kMostUnits) {
           error = "too many units after cloning";
@@ -239,9 +240,10 @@ int readtype_MBR(char* buffer, int wanted, int type) {
   if (wanted <= 0) return 0;
   if (buffer == nullptr) return Fail(kBadArgument, "no buffer to read into");
   State& state = Api();
-  if (state.converted.size() < static_cast<std::size_t>(wanted)) state.converted.resize(static_cast<std::size_t>(wanted));
-  const std::size_t count =
-      ReadSamples(state.synthesizer, std::span<int16_t>(state.converted.data(), static_cast<std::size_t>(wanted)));
+  if (state.converted.size() < static_cast<std::size_t>(wanted))
+    state.converted.resize(static_cast<std::size_t>(wanted));
+  const std::size_t count = ReadSamples(
+      state.synthesizer, std::span<int16_t>(state.converted.data(), static_cast<std::size_t>(wanted)));
   for (std::size_t i = 0; i < count; ++i) {
     const int16_t sample = state.converted[i];
     switch (type) {
@@ -298,7 +300,9 @@ void setFreq_MBR(int frequency) {
   SetOutputRate(Api().synthesizer, frequency);
 }
 
-int getFreq_MBR(void) { return Api().database != nullptr ? static_cast<int>(Api().synthesizer.wantedRate) : 0; }
+int getFreq_MBR(void) {
+  return Api().database != nullptr ? static_cast<int>(Api().synthesizer.wantedRate) : 0;
+}
 
 void setVolumeRatio_MBR(float ratio) {
   if (!std::isfinite(ratio) || ratio < 0) return;

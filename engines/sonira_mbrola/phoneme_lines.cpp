@@ -50,14 +50,16 @@ PhonemeLine ReadPhonemeLine(std::string_view line) {
   if (duration.empty()) return Bad("phoneme without a duration: " + shown);
   const auto milliseconds = Number(duration, kLargestDurationMs);
   if (!milliseconds) return Bad("bad duration: " + shown);
-  PhonemeLine result{LineKind::kPhoneme, {std::string(name), std::min(*milliseconds, kLongestPhonemeMs), {}}, {}};
+  PhonemeLine result{
+      LineKind::kPhoneme, {std::string(name), std::min(*milliseconds, kLongestPhonemeMs), {}}, {}};
   for (std::string_view field = NextField(rest); !field.empty(); field = NextField(rest)) {
     const std::string_view hertzField = NextField(rest);
     const auto position = Number(field, kLargestPosition);
     const auto hertz = hertzField.empty() ? std::nullopt : Number(hertzField, kLargestPitch);
     if (!position || !hertz) return Bad("bad pitch point: " + shown);
     if (result.phoneme.pitch.size() == kMostPitchPoints) return Bad("too many pitch points: " + shown);
-    result.phoneme.pitch.push_back({std::min(*position, 100.0), std::clamp(*hertz, kLowestPitch, kHighestPitch)});
+    result.phoneme.pitch.push_back(
+        {std::min(*position, 100.0), std::clamp(*hertz, kLowestPitch, kHighestPitch)});
   }
   std::stable_sort(result.phoneme.pitch.begin(), result.phoneme.pitch.end(),
                    [](const PitchPoint& a, const PitchPoint& b) { return a.position < b.position; });

@@ -35,11 +35,13 @@ void Close(const Database& database, PlacedPhoneme& phoneme, std::string_view ne
   if (first < 0) first = second;
   if (second < 0) second = first;
   if (first + second <= 0) first = second = 1;
-  phoneme.split = phoneme.start + std::llround(static_cast<double>(phoneme.end - phoneme.start) * first / (first + second));
+  phoneme.split = phoneme.start +
+                  std::llround(static_cast<double>(phoneme.end - phoneme.start) * first / (first + second));
   phoneme.closed = true;
 }
 
-// Place `at` samples into the unit, given the output time line of the phoneme under it.
+// Where an output time falls: the unit sounding there (null: silence) and the place in its
+// samples, the phoneme's parts mapped linearly onto the unit's.
 struct UnitPlace {
   const Diphone* unit = nullptr;
   double at = 0;
@@ -48,7 +50,8 @@ struct UnitPlace {
 UnitPlace PlaceInUnit(const PlacedPhoneme& phoneme, int64_t time) {
   if (time < phoneme.split) {
     if (phoneme.into == nullptr) return {};
-    return {phoneme.into, phoneme.into->boundary + static_cast<double>(time - phoneme.start) * RightPart(*phoneme.into) /
+    return {phoneme.into, phoneme.into->boundary + static_cast<double>(time - phoneme.start) *
+                                                       RightPart(*phoneme.into) /
                                                        static_cast<double>(phoneme.split - phoneme.start)};
   }
   if (phoneme.out == nullptr) return {};
@@ -78,14 +81,16 @@ Periods PeriodsAround(const Diphone& unit, std::size_t i, int64_t fallback) {
 bool RoomAround(const Diphone& unit, std::size_t i, int64_t fallback) {
   const Periods periods = PeriodsAround(unit, i, fallback);
   const int64_t at = unit.marks[i].at;
-  return 2 * at >= periods.before && 2 * (static_cast<int64_t>(unit.samples.size()) - 1 - at) >= periods.after;
+  return 2 * at >= periods.before &&
+         2 * (static_cast<int64_t>(unit.samples.size()) - 1 - at) >= periods.after;
 }
 
 // The mark nearest `at`; with `needRoom`, the nearest with room around it if there is one.
 std::size_t NearestMark(const Diphone& unit, double at, bool needRoom, int64_t fallback) {
   const auto& marks = unit.marks;
   std::size_t up = static_cast<std::size_t>(
-      std::lower_bound(marks.begin(), marks.end(), at, [](const PitchMark& mark, double place) { return mark.at < place; }) -
+      std::lower_bound(marks.begin(), marks.end(), at,
+                       [](const PitchMark& mark, double place) { return mark.at < place; }) -
       marks.begin());
   std::size_t down = up;
   std::size_t nearest = marks.size();
@@ -104,7 +109,9 @@ std::size_t NearestMark(const Diphone& unit, double at, bool needRoom, int64_t f
 // that it also filters out what that rate cannot carry.
 double SourceAt(const std::vector<int16_t>& samples, double at, double ratio) {
   const auto last = static_cast<int64_t>(samples.size()) - 1;
-  const auto sample = [&](int64_t i) { return static_cast<double>(samples[static_cast<std::size_t>(std::clamp<int64_t>(i, 0, last))]); };
+  const auto sample = [&](int64_t i) {
+    return static_cast<double>(samples[static_cast<std::size_t>(std::clamp<int64_t>(i, 0, last))]);
+  };
   const double floor = std::floor(at);
   const auto below = static_cast<int64_t>(floor);
   if (ratio <= 1) {
@@ -134,7 +141,8 @@ void AddWindowed(std::vector<float>& output, int64_t to, int64_t left, int64_t r
     double before = 1;
     double now = twice / 2;
     for (int64_t i = 1; i < width; ++i) {
-      output[static_cast<std::size_t>(to + step * i)] += static_cast<float>(0.5 * (1 + now) * source(step * i));
+      output[static_cast<std::size_t>(to + step * i)] +=
+          static_cast<float>(0.5 * (1 + now) * source(step * i));
       const double next = twice * now - before;
       before = now;
       now = next;
@@ -150,9 +158,8 @@ void AddGrain(std::vector<float>& output, int64_t to, const std::vector<int16_t>
     const int16_t* centre = samples.data() + static_cast<std::ptrdiff_t>(from);
     AddWindowed(output, to, left, right, [centre](int64_t i) { return static_cast<double>(centre[i]); });
   } else {
-    AddWindowed(output, to, left, right, [&](int64_t i) {
-      return SourceAt(samples, from + static_cast<double>(i) * ratio, ratio);
-    });
+    AddWindowed(output, to, left, right,
+                [&](int64_t i) { return SourceAt(samples, from + static_cast<double>(i) * ratio, ratio); });
   }
 }
 
@@ -187,7 +194,8 @@ bool Step(Synthesizer& s) {
     while (!s.pitch.empty() && s.pitch.front().utterance < s.making) s.pitch.pop_front();
     return true;
   }
-  while (!s.phonemes.empty() && s.phonemes.front().closed && s.phonemes.front().end <= s.mark) s.phonemes.pop_front();
+  while (!s.phonemes.empty() && s.phonemes.front().closed && s.phonemes.front().end <= s.mark)
+    s.phonemes.pop_front();
   if (s.phonemes.empty() || !s.phonemes.front().closed || (!flushed && !s.writingHasPhonemes)) return false;
   const PlacedPhoneme& phoneme = s.phonemes.front();
   const Database& database = *s.database;
@@ -198,10 +206,12 @@ bool Step(Synthesizer& s) {
   const double mapped = flushed ? static_cast<double>(kNoEnd) : static_cast<double>(s.phonemes.back().start);
   if (!flushed) {
     double pitchKnown = mapped - kLongestPitchWaitSeconds * rate;
-    if (!s.pitch.empty() && s.pitch.back().utterance == s.making) pitchKnown = std::max(pitchKnown, s.pitch.back().at);
+    if (!s.pitch.empty() && s.pitch.back().utterance == s.making)
+      pitchKnown = std::max(pitchKnown, s.pitch.back().at);
     if (static_cast<double>(s.mark) > pitchKnown) return false;
   }
-  while (s.pitch.size() >= 2 && s.pitch[1].utterance == s.making && s.pitch[1].at <= static_cast<double>(s.mark))
+  while (s.pitch.size() >= 2 && s.pitch[1].utterance == s.making &&
+         s.pitch[1].at <= static_cast<double>(s.mark))
     s.pitch.pop_front();
 
   const int64_t unitBasePeriod = std::max<int64_t>(1, std::llround(database.sampleRate / database.basePitch));
@@ -225,7 +235,9 @@ bool Step(Synthesizer& s) {
   if (s.markIsReal && place.unit != nullptr) {
     const Diphone& unit = *place.unit;
     const auto last = static_cast<double>(unit.samples.size() - 1);
-    const auto outputSamples = [ratio](double unitSamples) { return static_cast<int64_t>(std::floor(unitSamples / ratio)); };
+    const auto outputSamples = [ratio](double unitSamples) {
+      return static_cast<int64_t>(std::floor(unitSamples / ratio));
+    };
     int64_t left = s.mark - s.markBefore;
     int64_t right = next - s.mark;
     double centre = 0;
@@ -235,7 +247,8 @@ bool Step(Synthesizer& s) {
       const Periods periods = PeriodsAround(unit, markIndex, unitBasePeriod);
       centre = unit.marks[markIndex].at;
       left = std::min({left, outputSamples(static_cast<double>(periods.before)), outputSamples(centre)});
-      right = std::min({right, outputSamples(static_cast<double>(periods.after)), outputSamples(last - centre)});
+      right =
+          std::min({right, outputSamples(static_cast<double>(periods.after)), outputSamples(last - centre)});
     } else {
       // A unit shorter than the grain shrinks both sides alike.
       const int64_t fits = outputSamples(last);
@@ -243,7 +256,8 @@ bool Step(Synthesizer& s) {
         left = left * fits / (left + right);
         right = fits - left;
       }
-      centre = std::clamp(std::round(place.at), static_cast<double>(left) * ratio, last - static_cast<double>(right) * ratio);
+      centre = std::clamp(std::round(place.at), static_cast<double>(left) * ratio,
+                          last - static_cast<double>(right) * ratio);
     }
     const int64_t reach = s.mark + right + 1 - s.outputStart;
     if (static_cast<int64_t>(s.output.size()) < reach) s.output.resize(static_cast<std::size_t>(reach), 0.0f);

@@ -62,7 +62,7 @@ struct Synthesizer {
   // Writing: the utterance being written and the exact time, in samples, at its end.
   double clock = 0;
   uint64_t writing = 0;
-  bool writingHasPhonemes = false;  // then the last of `phonemes` is its last, not yet closed
+  bool writingHasPhonemes = false;     // then the last of `phonemes` is its last, not yet closed
   std::deque<PlacedPhoneme> phonemes;  // from the one under the next mark on
   std::deque<PitchTarget> pitch;       // from the last one at or before the next mark on
   std::deque<int64_t> utteranceEnds;   // of the flushed utterances not yet made, in order

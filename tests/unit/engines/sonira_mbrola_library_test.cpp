@@ -20,11 +20,11 @@ using sonira_mbrola_test::kRate;
 using sonira_mbrola_test::MakeVoice;
 
 const std::set<std::string> kInterface = {
-    "init_MBR",         "init_rename_MBR",    "write_MBR",      "flush_MBR",         "read_MBR",
-    "readtype_MBR",     "close_MBR",          "reset_MBR",      "lastError_MBR",     "lastErrorStr_MBR",
-    "setNoError_MBR",   "getNoError_MBR",     "setFreq_MBR",    "getFreq_MBR",       "setVolumeRatio_MBR",
-    "getVolumeRatio_MBR", "getVersion_MBR",   "getDatabaseInfo_MBR", "setParser_MBR", "init_Phone",
-    "reset_Phone",      "close_Phone",        "appendf0_Phone"};
+    "init_MBR",           "init_rename_MBR", "write_MBR",           "flush_MBR",     "read_MBR",
+    "readtype_MBR",       "close_MBR",       "reset_MBR",           "lastError_MBR", "lastErrorStr_MBR",
+    "setNoError_MBR",     "getNoError_MBR",  "setFreq_MBR",         "getFreq_MBR",   "setVolumeRatio_MBR",
+    "getVolumeRatio_MBR", "getVersion_MBR",  "getDatabaseInfo_MBR", "setParser_MBR", "init_Phone",
+    "reset_Phone",        "close_Phone",     "appendf0_Phone"};
 
 // The names of the functions and data a shared object defines for others to use.
 std::set<std::string> ExportedNames(const std::string& path) {
@@ -40,11 +40,13 @@ std::set<std::string> ExportedNames(const std::string& path) {
   for (const Elf64_Shdr& section : sections) {
     if (section.sh_type != SHT_DYNSYM) continue;
     const char* strings = bytes.data() + sections[section.sh_link].sh_offset;
-    for (std::size_t at = section.sh_offset; at < section.sh_offset + section.sh_size; at += sizeof(Elf64_Sym)) {
+    for (std::size_t at = section.sh_offset; at < section.sh_offset + section.sh_size;
+         at += sizeof(Elf64_Sym)) {
       Elf64_Sym symbol;
       std::memcpy(&symbol, bytes.data() + at, sizeof symbol);
       const unsigned binding = ELF64_ST_BIND(symbol.st_info);
-      if (symbol.st_shndx != SHN_UNDEF && symbol.st_name != 0 && (binding == STB_GLOBAL || binding == STB_WEAK))
+      if (symbol.st_shndx != SHN_UNDEF && symbol.st_name != 0 &&
+          (binding == STB_GLOBAL || binding == STB_WEAK))
         names.insert(strings + symbol.st_name);
     }
   }
@@ -59,8 +61,8 @@ class SoniraMbrolaLibraryTest : public ::testing::Test {
     std::string error;
     const std::vector<uint8_t> bytes = sonira_mbrola::EncodeDatabase(MakeVoice({"a-o"}), error);
     voicePath_ = ::testing::TempDir() + "sonira_mbrola_library_test.voice";
-    std::ofstream(voicePath_, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                      static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(voicePath_, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
 
   void SetUp() override {
@@ -100,7 +102,8 @@ class SoniraMbrolaLibraryTest : public ::testing::Test {
   std::vector<short> ReadAll() {
     std::vector<short> all;
     short buffer[16000];
-    for (int got = read(buffer, 16000); got > 0; got = read(buffer, 16000)) all.insert(all.end(), buffer, buffer + got);
+    for (int got = read(buffer, 16000); got > 0; got = read(buffer, 16000))
+      all.insert(all.end(), buffer, buffer + got);
     return all;
   }
 
@@ -156,7 +159,8 @@ TEST_F(SoniraMbrolaLibraryTest, AVoiceThatCannotBeUsedIsRefused) {
   } cases[] = {
       {"empty", ""},
       {"not a voice", garbage},
-      {"cut short", std::string(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() / 2))},
+      {"cut short",
+       std::string(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() / 2))},
   };
   const std::string path = ::testing::TempDir() + "sonira_mbrola_bad.voice";
   for (const auto& c : cases) {
@@ -166,7 +170,8 @@ TEST_F(SoniraMbrolaLibraryTest, AVoiceThatCannotBeUsedIsRefused) {
   }
   EXPECT_LT(init(const_cast<char*>("/nonexistent/voice")), 0);
   EXPECT_LT(init(nullptr), 0);
-  EXPECT_LT(initRename(voicePath_.data(), const_cast<char*>("a"), nullptr), 0) << "a rename without its new name";
+  EXPECT_LT(initRename(voicePath_.data(), const_cast<char*>("a"), nullptr), 0)
+      << "a rename without its new name";
 }
 
 TEST_F(SoniraMbrolaLibraryTest, CallsWithoutAVoiceFailCleanly) {
@@ -212,8 +217,8 @@ TEST_F(SoniraMbrolaLibraryTest, CallsWithoutAVoiceFailCleanly) {
 TEST_F(SoniraMbrolaLibraryTest, SpeaksLinesWrittenOneByOneOrTogether) {
   ASSERT_EQ(Open(), 0);
   EXPECT_EQ(getFreq(), static_cast<int>(kRate));
-  const std::vector<std::string> lines = {"_ 50", "a 80 50 110", "m 55.5", "e 120 20 120 80 100", "s 90",
-                                          "i 70", "_ 50"};
+  const std::vector<std::string> lines = {"_ 50", "a 80 50 110", "m 55.5", "e 120 20 120 80 100",
+                                          "s 90", "i 70",        "_ 50"};
   const std::vector<short> oneByOne = Speak(lines);
   EXPECT_EQ(lastError(), 0) << ErrorText();
   EXPECT_NEAR(static_cast<double>(oneByOne.size()), 515.5 * 16, 1.0);

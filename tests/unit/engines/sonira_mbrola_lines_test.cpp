@@ -1,9 +1,9 @@
-#include "engines/sonira_mbrola/phoneme_lines.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "engines/sonira_mbrola/phoneme_lines.h"
 
 namespace sonira_mbrola {
 namespace {
@@ -39,13 +39,13 @@ TEST(SoniraMbrolaLinesTest, LinesAreReadAsPhonemesFlushesOrNothing) {
 
 TEST(SoniraMbrolaLinesTest, BadLinesAreRefusedWithAReason) {
   const char* cases[] = {
-      "a",             // no duration
-      "a ; 100",       // the duration is in the comment
-      "a x",           // not a number
-      "a 100x",        // not wholly a number
-      "a 0x10",        // nor written in hexadecimal
-      "a -5",          // negative
-      "a nan",         // not finite
+      "a",        // no duration
+      "a ; 100",  // the duration is in the comment
+      "a x",      // not a number
+      "a 100x",   // not wholly a number
+      "a 0x10",   // nor written in hexadecimal
+      "a -5",     // negative
+      "a nan",    // not finite
       "a inf",
       "a 1e300",       // far beyond any phoneme
       "a 100 50",      // a position without its pitch
@@ -53,7 +53,7 @@ TEST(SoniraMbrolaLinesTest, BadLinesAreRefusedWithAReason) {
       "a 100 -1 100",
       "a 100 50 -100",
       "a 100 50 1e9",
-      "abcd 100",      // a name longer than the database's
+      "abcd 100",  // a name longer than the database's
   };
   for (const char* text : cases) {
     const PhonemeLine line = ReadPhonemeLine(text);

@@ -1,5 +1,3 @@
-#include "engines/sonira_mbrola/synthesizer.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engines/sonira_mbrola/synthesizer.h"
 #include "sonira_mbrola_voice.h"
 
 namespace sonira_mbrola {
@@ -41,7 +40,8 @@ class SoniraMbrolaSynthesizerTest : public ::testing::Test {
   std::vector<int16_t> ReadAll(std::size_t piece = 16000) {
     std::vector<int16_t> all;
     std::vector<int16_t> buffer(piece);
-    while (std::size_t got = ReadSamples(synthesizer_, buffer)) all.insert(all.end(), buffer.begin(), buffer.begin() + got);
+    while (std::size_t got = ReadSamples(synthesizer_, buffer))
+      all.insert(all.end(), buffer.begin(), buffer.begin() + got);
     return all;
   }
 
@@ -94,7 +94,8 @@ double PeriodAt(const std::vector<int16_t>& samples, std::size_t from, std::size
   }
   const double best = *std::max_element(scores.begin(), scores.end());
   for (int lag = kShortest + 1; lag <= kLongest; ++lag) {
-    if (scores[lag] >= 0.9 * best && scores[lag] >= scores[lag - 1] && scores[lag] >= scores[lag + 1]) return lag;
+    if (scores[lag] >= 0.9 * best && scores[lag] >= scores[lag - 1] && scores[lag] >= scores[lag + 1])
+      return lag;
   }
   return 0;
 }
@@ -158,9 +159,7 @@ TEST_F(SoniraMbrolaSynthesizerTest, SamplesReadInPiecesAreTheSamplesReadAtOnce) 
 }
 
 TEST_F(SoniraMbrolaSynthesizerTest, ThePitchFollowsTheTargets) {
-  const struct {
-    double hertz;
-  } cases[] = {{100}, {200}, {137}, {80}};
+  const struct { double hertz; } cases[] = {{100}, {200}, {137}, {80}};
   for (const auto& c : cases) {
     ResetSynthesizer(synthesizer_);
     const std::string hertz = std::to_string(c.hertz);
@@ -186,7 +185,8 @@ TEST_F(SoniraMbrolaSynthesizerTest, AtAnotherOutputRateDurationsAndPitchStay) {
     const std::vector<int16_t> samples = Speak({"_ 50", "a 1000 0 150 100 150", "m 61.3", "_ 50"});
     EXPECT_NEAR(static_cast<double>(samples.size()), 1161.3 * rate / 1000, 1.0) << rate;
     const auto at = static_cast<std::size_t>(0.4 * rate);
-    EXPECT_NEAR(PeriodAt(samples, at, static_cast<std::size_t>(0.2 * rate)), rate / 150, 0.03 * rate / 150) << rate;
+    EXPECT_NEAR(PeriodAt(samples, at, static_cast<std::size_t>(0.2 * rate)), rate / 150, 0.03 * rate / 150)
+        << rate;
     int loudest = 0;
     for (int16_t sample : samples) loudest = std::max(loudest, std::abs(int{sample}));
     EXPECT_GT(loudest, 5000) << rate;

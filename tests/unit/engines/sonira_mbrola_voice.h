@@ -37,7 +37,8 @@ inline const std::vector<VoiceSound>& VoiceSounds() {
 }
 
 // Half a unit of `sound`, with its marks from `offset` on.
-inline void AppendHalf(sonira_mbrola::Diphone& unit, const VoiceSound& sound, double loudness, uint32_t& seed) {
+inline void AppendHalf(sonira_mbrola::Diphone& unit, const VoiceSound& sound, double loudness,
+                       uint32_t& seed) {
   const auto offset = static_cast<uint32_t>(unit.samples.size());
   for (int period = 0; period < kPeriodsPerHalf; ++period) {
     unit.marks.push_back({offset + static_cast<uint32_t>(period * kPeriod), sound.resonance > 0});
