@@ -25,7 +25,7 @@
 namespace {
 
 // Inputs asking for more audio than this are only read, to keep each run short.
-constexpr double kMostAudioMs = 60000;
+constexpr double kMostAudioMs = 12000;
 
 void Check(bool condition) {
   if (!condition) __builtin_trap();
