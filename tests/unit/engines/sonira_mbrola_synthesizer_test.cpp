@@ -240,6 +240,27 @@ TEST_F(SoniraMbrolaSynthesizerTest, AMissingDiphoneIsSilenceAndTheRestIsSpoken) 
   EXPECT_LE(LargestStep(samples, 0, samples.size()), LargestStepInUnits(database_));
 }
 
+// An utterance that does not start or end with the silence is joined to it; two silences
+// side by side need no unit.
+TEST_F(SoniraMbrolaSynthesizerTest, TheUtterancesEdgesPairWithTheSilence) {
+  Use(MakeVoice({"_-a", "a-_", "_-_"}));
+  const struct {
+    std::vector<std::string> lines;
+    std::vector<std::string> missing;
+  } cases[] = {
+      {{"a 100"}, {"_-a", "a-_"}},
+      {{"_ 50", "a 100", "_ 50"}, {"_-a", "a-_"}},
+      {{"e 100", "a 100"}, {"a-_"}},
+      {{"_ 50", "_ 50", "e 50", "_ 50", "_ 50"}, {}},
+  };
+  for (const auto& c : cases) {
+    ResetSynthesizer(synthesizer_);
+    missing_.clear();
+    Speak(c.lines);
+    EXPECT_EQ(missing_, c.missing) << c.lines[0];
+  }
+}
+
 TEST_F(SoniraMbrolaSynthesizerTest, ResetDropsWhatWasNotRead) {
   Write({"a 500 50 100", "e 500 50 100", "#"});
   std::vector<int16_t> some(100);
