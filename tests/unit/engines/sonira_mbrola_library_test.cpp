@@ -169,6 +169,7 @@ TEST_F(SoniraMbrolaLibraryTest, AVoiceThatCannotBeUsedIsRefused) {
     EXPECT_NE(lastError(), 0) << c.what;
   }
   EXPECT_LT(init(const_cast<char*>("/nonexistent/voice")), 0);
+  EXPECT_LT(init(const_cast<char*>(::testing::TempDir().c_str())), 0) << "a folder";
   EXPECT_LT(init(nullptr), 0);
   EXPECT_LT(initRename(voicePath_.data(), const_cast<char*>("a"), nullptr), 0)
       << "a rename without its new name";
