@@ -31,9 +31,11 @@ ship() {
 }
 
 cd "$here/data"
-find . -type f ! -name README.md ! -path ./SONIRA.INI -print0 | while IFS= read -r -d '' file; do
-  ship "$file" "${file#./}"
-done
+# Orfea's pair list is written with its voice by sonira-orfea-voice (below), not copied.
+find . -type f ! -name README.md ! -path ./SONIRA.INI ! -path ./kirvas/orfeatts/portug.dfn -print0 |
+  while IFS= read -r -d '' file; do
+    ship "$file" "${file#./}"
+  done
 # The user's manual, which the program reads aloud (M at "Qual opção?").
 ship "$here/docs/manual.md" kirvas/quadrilo/manual.md
 
@@ -66,4 +68,14 @@ if [ -x "$build/tools/sonira-voice" ]; then
   "$build/tools/sonira-voice" --root "$root"
 else
   echo "No voice database made: build first (make build) to get $build/tools/sonira-voice." >&2
+fi
+
+# Orfea's voice database (kirvas/orfeatts/br4) and the list of the pairs it holds
+# (kirvas/orfeatts/portug.dfn), spoken by espeak-ng: only when espeak-ng changed, and never
+# over a database or pair list the user replaced. A pair list copied here by an earlier run
+# and still unchanged is replaced.
+if [ -x "$build/tools/sonira-orfea-voice" ]; then
+  "$build/tools/sonira-orfea-voice" --root "$root"
+else
+  echo "No Orfea voice made: build first (make build) to get $build/tools/sonira-orfea-voice." >&2
 fi

@@ -51,7 +51,9 @@ void ClearSigns() {
   s.numberMode = false;
 }
 
-void Tone(uint16_t hz) {
+// Sounds the tone unless a later mode change began while earlier tones of this one played.
+void Tone(uint16_t hz, unsigned change) {
+  if (ChordEntry().modeChanges != change) return;
   LogTone(hz);
   platform::StartTone(hz);
   Pause(kToneMs);
@@ -105,7 +107,10 @@ ChordEntryState& ChordEntry() {
 
 void ResetChordEntry() {
   platform::StopTone();
+  // The count goes on, so tones due from before the reset stay cut.
+  const unsigned modeChanges = ChordEntry().modeChanges;
   ChordEntry() = ChordEntryState{};
+  ChordEntry().modeChanges = modeChanges + 1;
 }
 
 int BrailleMode() { return ChordEntry().mode; }
@@ -124,11 +129,12 @@ void SetBrailleMode(int mode) {
   // half-typed chord behind chord entry switched off.
   s.mode = mode;
   WantKeyReleases(mode != 0);
+  const unsigned change = ++s.modeChanges;
   if (mode == 0) {
-    if (wasOn) Tone(100);
+    if (wasOn) Tone(100, change);
   } else {
-    Tone(800);
-    Tone(mode == 1 ? 1600 : 400);
+    Tone(800, change);
+    Tone(mode == 1 ? 1600 : 400, change);
   }
 }
 

@@ -16,6 +16,7 @@ struct ChordEntryState {
   bool capital = false;
   bool capsLock = false;
   bool numberMode = false;
+  unsigned modeChanges = 0;  // tells a mode change's tones that a newer one took over
 };
 
 ChordEntryState& ChordEntry();
@@ -23,7 +24,8 @@ void ResetChordEntry();
 
 int BrailleMode();
 // Modes above 2 are mode 1. Sounds 100 Hz when switched off, 800 Hz then 1600 Hz (mode 1)
-// or 400 Hz (mode 2) when switched on, 200 ms each.
+// or 400 Hz (mode 2) when switched on, 200 ms each. A mode change made while the tones of
+// another sound cuts the tones still due from the earlier one.
 void SetBrailleMode(int mode);
 
 // A key went down (`key` 'A'-'Z', ' ', or 0 for any other key); answers whether it was

@@ -23,6 +23,18 @@ bool IsVowel(std::string_view phoneme) {
   return std::find(kVowels.begin(), kVowels.end(), phoneme) != kVowels.end();
 }
 
+std::string_view EspeakPhoneme(std::string_view phoneme) {
+  static const std::map<std::string, std::string, std::less<>> kTable = {
+      {"a", "a"},   {"@", "&"},   {"e", "e"},   {"eh", "E"},  {"i", "i"},   {"o", "o"},   {"oh", "O"},
+      {"u", "u"},   {"an", "&~"}, {"en", "e~"}, {"in", "i~"}, {"on", "o~"}, {"un", "u~"}, {"y", "j"},
+      {"w", "w"},   {"p", "p"},   {"b", "b"},   {"t", "t"},   {"d", "d"},   {"k", "k"},   {"g", "g"},
+      {"tS", "tS"}, {"dZ", "dZ"}, {"f", "f"},   {"v", "v"},   {"s", "s"},   {"z", "z"},   {"s2", "s"},
+      {"x", "S"},   {"j", "Z"},   {"m", "m"},   {"n", "n"},   {"nh", "n^"}, {"l", "l"},   {"lh", "l^"},
+      {"r", "*"},   {"r2", "x"}};
+  const auto found = kTable.find(phoneme);
+  return found == kTable.end() ? std::string_view() : std::string_view(found->second);
+}
+
 std::vector<std::string> ComparedNames(std::string_view phoneme) {
   if (phoneme == "s2") return {"s"};
   if (phoneme == "lh") return {"l", "y"};

@@ -12,6 +12,11 @@ namespace orfea_rules {
 const std::vector<std::string>& PhonemeSet();
 bool IsVowel(std::string_view phoneme);
 
+// How espeak-ng's pt-br voice is asked to say one of our phonemes inside "[[...]]": its
+// mnemonic ("nh" is "n^", "r2" the "x" of carro, "s2" a plain "s"); empty for the pause
+// and for a name outside the set.
+std::string_view EspeakPhoneme(std::string_view phoneme);
+
 // One phoneme of espeak-ng's reading in Orfea's names; `source` is the index of the
 // espeak-ng phoneme it comes from.
 struct MappedPhoneme {

@@ -139,6 +139,14 @@ Placement PlaceFile(const fs::path& root, const std::string& relative, std::span
   return Placement::kWritten;
 }
 
+bool IsUsersFile(const fs::path& root, const std::string& relative, const Manifest& previous) {
+  std::error_code error;
+  const fs::path file = root / relative;
+  if (!fs::exists(fs::symlink_status(file, error))) return false;
+  const std::optional<ManifestEntry> current = EntryOnDisk(file);
+  return !current || !Recorded(previous, relative, *current);
+}
+
 Removal RemoveGenerated(const fs::path& root, const std::string& relative, const Manifest& previous) {
   const fs::path file = root / relative;
   std::error_code error;

@@ -49,6 +49,10 @@ enum class Placement { kWritten, kAlreadyCurrent, kKeptUsers, kFailed };
 Placement PlaceFile(const std::filesystem::path& root, const std::string& relative,
                     std::span<const uint8_t> content, const Manifest& previous, Manifest& next);
 
+// Whether something is at root/relative that `previous` does not record as the generator's
+// own: the user's file, never to be replaced.
+bool IsUsersFile(const std::filesystem::path& root, const std::string& relative, const Manifest& previous);
+
 enum class Removal { kRemoved, kKeptUsers, kAbsent };
 
 // Removes root/relative if it is still exactly what `previous` records.

@@ -45,17 +45,6 @@ std::string Stamp(std::span<const std::string_view> catalogue, std::span<const s
   return Hex(recordings::Checksum(inputs));
 }
 
-// A file there that the manifest does not record as the generator's own.
-bool UsersFile(const fs::path& root, const std::string& relative, const Manifest& previous) {
-  std::error_code error;
-  const fs::path file = root / relative;
-  if (!fs::exists(fs::symlink_status(file, error))) return false;
-  const auto recorded = previous.files.find(relative);
-  if (recorded == previous.files.end() || !fs::is_regular_file(fs::symlink_status(file, error))) return true;
-  const auto bytes = recordings::ReadWholeFile(file);
-  return !bytes || recordings::EntryOf(*bytes) != recorded->second;
-}
-
 }  // namespace
 
 std::vector<CorpusText> BuildCorpus(std::span<const std::string_view> catalogue,
@@ -129,7 +118,7 @@ RunReport Run(const RunOptions& options, std::span<const std::string_view> catal
     const std::string indexPath = pathOf(spec, ".IND");
     const std::string dataPath = pathOf(spec, ".DIF");
     // The index and the data belong together: the user's own half keeps the other half too.
-    if (UsersFile(options.root, indexPath, previous) || UsersFile(options.root, dataPath, previous)) {
+    if (recordings::IsUsersFile(options.root, indexPath, previous) || recordings::IsUsersFile(options.root, dataPath, previous)) {
       report.keptUsers = true;
       continue;
     }

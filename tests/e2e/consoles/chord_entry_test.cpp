@@ -63,15 +63,22 @@ void RecordSilentSpeech(SessionSandbox& sandbox) {
     sandbox.WriteDataFile(std::string("kirvas/som/quadrilo/") + key + ".wav", Tone({}));
 }
 
-TEST(ChordEntry, TheModeKeysSoundTheirTonesInTheRecording) {
+// A session of `keys` with the speech silent; its recording's samples go to `samples`.
+SessionResult RunRecorded(const std::string& keys, std::vector<int16_t>& samples) {
   SessionSandbox sandbox;
   RecordSilentSpeech(sandbox);
   std::string audio = sandbox.directory() + "/heard.wav";
-  SessionResult result = sandbox.Run("<C-S-F11> <C-S-F12> <Esc>", {"--audio-out", audio});
+  SessionResult result = sandbox.Run(keys, {"--audio-out", audio});
   EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
+  samples = Samples(DataChunk(audio));
+  return result;
+}
+
+TEST(ChordEntry, TheModeKeysSoundTheirTonesInTheRecording) {
+  std::vector<int16_t> samples;
+  SessionResult result = RunRecorded("<C-S-F11> <C-S-F12> <Esc>", samples);
   EXPECT_TRUE(HeardInOrder(result, {"tone 800", "tone 1600", "tone 100", "sound PZFIM"}));
 
-  std::vector<int16_t> samples = Samples(DataChunk(audio));
   EXPECT_NEAR(static_cast<double>(samples.size()), 3 * 4410, 3) << "three tones of 200 ms and nothing else";
   std::vector<HeardTone> tones = Tones(samples);
   ASSERT_EQ(tones.size(), 3u);
@@ -86,6 +93,24 @@ TEST(ChordEntry, TheModeKeysSoundTheirTonesInTheRecording) {
   }
   EXPECT_NEAR(static_cast<double>(tones[1].start), static_cast<double>(tones[0].end), 22050 / 800.0 + 2)
       << "no silence between the two tones";
+}
+
+TEST(ChordEntry, AModeKeyDuringTheTonesOfAnotherCutsTheirRest) {
+  std::vector<int16_t> samples;
+  SessionResult result = RunRecorded("<C-S-F11> <+50> <C-S-F12> <Esc>", samples);
+  EXPECT_TRUE(HeardInOrder(result, {"tone 800", "tone 100", "sound PZFIM"}));
+  EXPECT_THAT(result.soundLog, testing::Not(testing::Contains("tone 1600")));
+
+  std::vector<HeardTone> tones = Tones(samples);
+  // A pause sleeps its whole time before keys are handled: the second key is taken at the
+  // end of the first tone, and the tone that was still due after it is never heard.
+  ASSERT_EQ(tones.size(), 2u) << "the first switching-on tone, then the switching-off tone";
+  EXPECT_NEAR(tones[0].hz, 800, 16);
+  EXPECT_NEAR(static_cast<double>(tones[0].end - tones[0].start), 4410, 22050 / 800.0 + 2);
+  EXPECT_NEAR(tones[1].hz, 100, 2);
+  EXPECT_NEAR(static_cast<double>(tones[1].end - tones[1].start), 4410, 22050 / 100.0 + 2);
+  EXPECT_NEAR(static_cast<double>(tones[1].start), static_cast<double>(tones[0].end), 22050 / 800.0 + 2)
+      << "the second key's tone straight after";
 }
 
 TEST(ChordEntry, TheModeComesFromTheConfigurationAndMode2ReadsTheSigns) {
