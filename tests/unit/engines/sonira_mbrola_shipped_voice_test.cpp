@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,7 +26,6 @@ class SoniraMbrolaShippedVoiceTest : public ::testing::Test {
   static void SetUpTestSuite() {
     const std::string folder = platform::DataRoot() + "/kirvas/orfeatts";
     std::string error;
-    if (!std::filesystem::exists(folder + "/br4")) return;
     voice_ = LoadDatabase(folder + "/br4", error);
     ASSERT_TRUE(voice_) << error;
     ASSERT_EQ(orfea::loadRuleFiles(platform::Utf8ToCp1252(folder), "portug"), "");
@@ -40,7 +38,7 @@ class SoniraMbrolaShippedVoiceTest : public ::testing::Test {
   }
 
   void SetUp() override {
-    if (!voice_) GTEST_SKIP() << "no voice prepared in " << platform::DataRoot();
+    ASSERT_TRUE(voice_) << "no voice prepared in " << platform::DataRoot() << ": prepare the data folder (make data)";
   }
 
   static inline std::optional<Database> voice_;
