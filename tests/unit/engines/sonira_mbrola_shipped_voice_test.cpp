@@ -1,0 +1,91 @@
+// Orfea's own voice database and rule files, as the data folder holds them once prepared,
+// spoken through the synthesizer: what the front end makes of real texts finds every unit
+// it needs, lasts as long as its lines say, and joins its units without clicks. Skipped
+// when the data folder has no prepared voice.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engines/orfea/front_end.h"
+#include "engines/orfea/letter_rules.h"
+#include "engines/orfea/prosody.h"
+#include "engines/sonira_mbrola/synthesizer.h"
+#include "platform/files/paths.h"
+#include "platform/system/codepage.h"
+
+namespace sonira_mbrola {
+namespace {
+
+class SoniraMbrolaShippedVoiceTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    const std::string folder = platform::DataRoot() + "/kirvas/orfeatts";
+    std::string error;
+    voice_ = LoadDatabase(folder + "/br4", error);
+    ASSERT_TRUE(voice_) << error;
+    ASSERT_EQ(orfea::loadRuleFiles(platform::Utf8ToCp1252(folder), "portug"), "");
+  }
+
+  static void TearDownTestSuite() {
+    orfea::clearRules();
+    orfea::clearDefinitions();
+    voice_.reset();
+  }
+
+  void SetUp() override {
+    ASSERT_TRUE(voice_) << "no voice prepared in " << platform::DataRoot() << ": prepare the data folder (make data)";
+  }
+
+  static inline std::optional<Database> voice_;
+};
+
+int LargestStep(const std::vector<int16_t>& samples) {
+  int largest = 0;
+  for (std::size_t i = 1; i < samples.size(); ++i)
+    largest = std::max(largest, std::abs(samples[i] - samples[i - 1]));
+  return largest;
+}
+
+TEST_F(SoniraMbrolaShippedVoiceTest, RealTextsAreSpokenWholeAndWithoutClicks) {
+  int largestInUnits = 0;
+  for (const Diphone& unit : voice_->units)
+    largestInUnits = std::max(largestInUnits, LargestStep(unit.samples));
+  const char* texts[] = {
+      "A casa é azul?",
+      "Olá, mundo. Seis horizontal: cidade do Rio Grande do Sul, com oito letras.",
+      "Quadrilo: palavras cruzadas para pessoas cegas!",
+      "Nhoque, chuva, lhama, arroz e pão; 1234 reais com 15% de desconto.",
+  };
+  for (const char* text : texts) {
+    Synthesizer synthesizer;
+    StartSynthesizer(synthesizer, &*voice_);
+    std::vector<std::string> missing;
+    std::vector<int16_t> samples(16000);
+    std::vector<int16_t> spoken;
+    double milliseconds = 0;
+    for (const std::string& line : orfea::textToPhonemeLines(platform::Utf8ToCp1252(text), 0.8, 1.0)) {
+      const PhonemeLine read = ReadPhonemeLine(line);
+      ASSERT_NE(read.kind, LineKind::kBad) << line;
+      if (read.kind != LineKind::kPhoneme) continue;
+      AddPhoneme(synthesizer, read.phoneme, missing);
+      milliseconds += read.phoneme.milliseconds;
+      while (std::size_t got = ReadSamples(synthesizer, samples))
+        spoken.insert(spoken.end(), samples.begin(), samples.begin() + got);
+    }
+    FlushSynthesizer(synthesizer, missing);
+    while (std::size_t got = ReadSamples(synthesizer, samples))
+      spoken.insert(spoken.end(), samples.begin(), samples.begin() + got);
+    EXPECT_GT(milliseconds, 500) << text;
+    EXPECT_TRUE(missing.empty()) << text << ": " << missing.front();
+    EXPECT_NEAR(static_cast<double>(spoken.size()), milliseconds * voice_->sampleRate / 1000, 1.0) << text;
+    EXPECT_LE(LargestStep(spoken), largestInUnits) << text;
+  }
+}
+
+}  // namespace
+}  // namespace sonira_mbrola
