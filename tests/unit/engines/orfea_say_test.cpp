@@ -1,5 +1,5 @@
-// sonira-say speaking with Orfea, run as a user runs it, on the stand-in synthesizer library
-// (800 samples for every phoneme line it is given).
+// sonira-say speaking with Orfea, run as a user runs it, mostly on the stand-in synthesizer
+// library (800 samples for every phoneme line it is given).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -108,6 +108,9 @@ TEST_F(OrfeaSayTest, AFailureSaysWhyAndLeavesNoWaveFile) {
       {"incomplete library", "--library '" + std::string(MBROLA_STANDIN_INCOMPLETE) + "'", "root",
        "library incomplete"},
       {"no rule files", standin, "empty-root", "Erro na base de dados de portugu\xC3\xAAs"},
+      // Our synthesizer refuses a voice database that is not there.
+      {"missing database", "--library '" + std::string(SONIRA_MBROLA_LIBRARY) + "' --database /nowhere/br4", "root",
+       "database refused: /nowhere/br4"},
       {"folder of the wave file missing", standin + "-w missing/out.wav", "root", "cannot write missing/out.wav"},
       // The engine takes Windows-1252 paths: the file would be written under another name.
       {"a file name Windows-1252 cannot hold", standin + "-w '\xE6\x97\xA5.wav'", "root", "cannot write \xE6\x97\xA5.wav"},
