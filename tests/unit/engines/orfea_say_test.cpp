@@ -126,11 +126,12 @@ TEST_F(OrfeaSayTest, AFailureSaysWhyAndLeavesNoWaveFile) {
 }
 
 TEST_F(OrfeaSayTest, OnlyTheSystemFolderNamesTheLibrary) {
-  // A SONIRA.INI where the tool was started never chooses code to run.
+  // A SONIRA.INI where the tool was started never chooses code to run: our synthesizer,
+  // found beside the tool as beside the program, is used and finds no voice database here.
   Write("start/SONIRA.INI", "[ORFEATTS]\nBIBLIOTECA=" + std::string(MBROLA_STANDIN) + "\n");
   ToolRun run = Say("-w out.wav casa");
   EXPECT_NE(run.exitCode, 0);
-  EXPECT_NE(run.err.find("library not found: libsonira-mbrola.so"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("database refused: br4"), std::string::npos) << run.err;
 }
 
 TEST_F(OrfeaSayTest, SpeedAndPitchAreTheConfiguredLevels) {
