@@ -10,7 +10,7 @@
 
 #include "engines/sonira_mbrola/phoneme_lines.h"
 #include "engines/sonira_mbrola/synthesizer.h"
-#include "tests/unit/engines/sonira_mbrola_voice.h"
+#include "tests/unit/engines/sonira_mbrola/sonira_mbrola_voice.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 
 #include "engines/sonira_mbrola/mbrola.h"
 #include "engines/sonira_mbrola/phoneme_lines.h"
-#include "tests/unit/engines/sonira_mbrola_voice.h"
+#include "tests/unit/engines/sonira_mbrola/sonira_mbrola_voice.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tools/orfea/pitch_marks.h"
+#include "tools/orfea/voice/pitch_marks.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "tools/orfea/voice_generator.h"
+#include "tools/orfea/voice/voice_generator.h"
 
 #include <algorithm>
 #include <array>
@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "tools/orfea/phoneme_set.h"
-#include "tools/orfea/pitch_marks.h"
+#include "tools/orfea/voice/pitch_marks.h"
 #include "tools/recordings/manifest.h"
 
 namespace orfea_voice {

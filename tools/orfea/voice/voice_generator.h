@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/orfea/pitch_marks.h"
-#include "tools/orfea/voice_units.h"
+#include "tools/orfea/voice/pitch_marks.h"
+#include "tools/orfea/voice/voice_units.h"
 #include "tools/recordings/voice.h"
 
 namespace orfea_voice {

@@ -38,8 +38,8 @@
 #include "platform/system/codepage.h"
 #include "runtime/speech/speech_output.h"
 #include "tools/corpus/program_texts.h"
-#include "tools/orfea/measure_signal.h"
-#include "tools/orfea/measure_voices.h"
+#include "tools/orfea/measure/measure_signal.h"
+#include "tools/orfea/measure/measure_voices.h"
 
 namespace {
 

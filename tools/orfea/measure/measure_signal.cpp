@@ -1,4 +1,4 @@
-#include "tools/orfea/measure_signal.h"
+#include "tools/orfea/measure/measure_signal.h"
 
 #include <algorithm>
 #include <cmath>

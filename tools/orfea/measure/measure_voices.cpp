@@ -1,4 +1,4 @@
-#include "tools/orfea/measure_voices.h"
+#include "tools/orfea/measure/measure_voices.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,7 +20,7 @@
 #include "runtime/console/text_console.h"
 #include "runtime/speech/speech_output.h"
 #include "runtime/wave/wave_output.h"
-#include "tools/orfea/measure_signal.h"
+#include "tools/orfea/measure/measure_signal.h"
 #include "tools/recordings/signal.h"
 #include "tools/recordings/voice.h"
 

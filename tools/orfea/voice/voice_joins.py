@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Measures Orfea's voice database (kirvas/orfeatts/br4) where its units meet.
 
-    tools/orfea/voice_joins.py DATABASE                      # the figures below
-    tools/orfea/voice_joins.py DATABASE --wav out.wav _-k k-a a-z z-@ @-_
+    tools/orfea/voice/voice_joins.py DATABASE                      # the figures below
+    tools/orfea/voice/voice_joins.py DATABASE --wav out.wav _-k k-a a-z z-@ @-_
 
 For every phoneme, units ending in it are joined end to end with units starting with it,
 as the simplest synthesizer would: the step at the join, against what the wave before it

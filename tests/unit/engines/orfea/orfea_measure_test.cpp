@@ -1,6 +1,6 @@
 // The pitch tracker and click detector that orfea-measure judges voices with, on sounds
 // whose pitch and steps are known.
-#include "tools/orfea/measure_signal.h"
+#include "tools/orfea/measure/measure_signal.h"
 
 #include <gtest/gtest.h>
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "tools/orfea/pitch_marks.h"
-#include "tools/orfea/voice_generator.h"
-#include "tools/orfea/voice_units.h"
+#include "tools/orfea/voice/pitch_marks.h"
+#include "tools/orfea/voice/voice_generator.h"
+#include "tools/orfea/voice/voice_units.h"
 
 namespace {
 

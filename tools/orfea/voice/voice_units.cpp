@@ -1,4 +1,4 @@
-#include "tools/orfea/voice_units.h"
+#include "tools/orfea/voice/voice_units.h"
 
 #include <algorithm>
 #include <cmath>

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "platform/files/paths.h"
-#include "tools/orfea/voice_generator.h"
+#include "tools/orfea/voice/voice_generator.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 
 #include "engines/orfea/prosody.h"
 #include "engines/sonira_mbrola/diphone_database.h"
-#include "tools/orfea/voice_generator.h"
+#include "tools/orfea/voice/voice_generator.h"
 #include "tools/recordings/manifest.h"
 
 namespace {
