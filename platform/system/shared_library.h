@@ -9,6 +9,7 @@ namespace platform {
 
 class SharedLibrary {
  public:
+  // A path, or a bare name looked for beside the program and then by the system's search.
   explicit SharedLibrary(const std::string& fileName);
   // Sets `function` to the library's function of that name, or to none.
   template <typename Function>
