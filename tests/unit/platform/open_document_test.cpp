@@ -22,9 +22,14 @@ class OpenDocumentTest : public ConsoleTest {
     ConsoleTest::SetUp();
     opener_ = (directory_ / "opener").string();
     record_ = (directory_ / "arguments").string();
-    WriteScript(opener_, "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + record_ + ".tmp'; mv '" +
-                             record_ + ".tmp' '" + record_ + "'");
+    WriteScript(opener_, "for a in \"$@\"; do printf '%s\\n' \"$a\"; done" + WholeInto(record_));
     WriteConfig("[SONIRA]\nPROG.HTM=" + opener_ + "\nPROG.TXT=" + opener_ + "\n");
+  }
+
+  // Shell words sending a command's output to `path` so that the file appears only once
+  // complete: a test that waits for it never reads it half written.
+  static std::string WholeInto(const std::string& path) {
+    return " > '" + path + ".tmp'; mv '" + path + ".tmp' '" + path + "'";
   }
 
   static void WriteScript(const std::string& path, const std::string& body) {
@@ -62,7 +67,7 @@ TEST_F(OpenDocumentTest, ADocumentGoesToTheProgramOfItsExtension) {
 TEST_F(OpenDocumentTest, AProgramRunsByItself) {
   std::string program = (directory_ / "programa").string();
   std::string ran = (directory_ / "ran").string();
-  WriteScript(program, "echo ran > '" + ran + "'");
+  WriteScript(program, "echo ran" + WholeInto(ran));
   EXPECT_TRUE(OpenDocument(program));
   EXPECT_EQ(Received(ran), std::vector<std::string>{"ran"});
 }
@@ -70,8 +75,7 @@ TEST_F(OpenDocumentTest, AProgramRunsByItself) {
 TEST_F(OpenDocumentTest, AFileMarkedRunnableThatIsNoProgramOpensAsADocument) {
   std::filesystem::create_directories(directory_ / "bin");
   WriteScript((directory_ / "bin" / "xdg-open").string(),
-              "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + record_ + ".tmp'; mv '" + record_ +
-                  ".tmp' '" + record_ + "'");
+              "for a in \"$@\"; do printf '%s\\n' \"$a\"; done" + WholeInto(record_));
   ScopedEnv path("PATH", (directory_ / "bin").string() + ":/usr/bin:/bin");
   std::string document = (directory_ / "carta").string();
   std::ofstream(document) << "Querida Ana,\n";
@@ -120,7 +124,7 @@ TEST_F(OpenDocumentTest, OnlyRunnableProgramFormatsArePrograms) {
 TEST_F(OpenDocumentTest, AStartedProgramsOutputIsDiscarded) {
   std::string screen = (directory_ / "screen").string();
   std::string done = (directory_ / "done").string();
-  WriteScript(opener_, "echo na tela; echo erro >&2; echo fim > '" + done + "'");
+  WriteScript(opener_, "echo na tela; echo erro >&2; echo fim" + WholeInto(done));
   int output = ::open(screen.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   ASSERT_GE(output, 0);
   std::fflush(stdout);
