@@ -226,9 +226,12 @@ session() {
       why="${why:+$why; }error output"
     fi
   fi
-  # A number said alone, as counts and times are; typed text may well start with a minus.
-  if grep -aqE '^speak -[0-9]+$' "$s/out/sounds.txt" 2> /dev/null; then
-    why="${why:+$why; }a negative number said: $(grep -aE -m 1 '^speak -[0-9]+$' "$s/out/sounds.txt")"
+  # A number said alone, as counts and times are (never with a leading zero). Typed text may
+  # well start with a minus: a word's letters follow the count of its characters.
+  negative=$(awk '/^speak -[1-9][0-9]*$/ && previous !~ / caracteres$/ { print; exit } { previous = $0 }' \
+    "$s/out/sounds.txt" 2> /dev/null)
+  if [ -n "$negative" ]; then
+    why="${why:+$why; }a negative number said: $negative"
   fi
   if [ -z "$why" ] && [ "$(wc -l < "$s/out/screen.txt" 2>/dev/null)" != 26 ]; then why="no screen dump"; fi
   if [ -f "$s/out/started-fds" ] &&
