@@ -52,6 +52,13 @@ void EngineDispatcher::finish() {
   if (EngineDriver* driver = Current()) driver->finish();
 }
 
+bool EngineDispatcher::failed(std::string& unsaid) {
+  EngineDriver* driver = Current();
+  if (driver != nullptr) return driver->failed(unsaid);
+  unsaid.clear();
+  return false;
+}
+
 std::unique_ptr<SpeechEngine> MakeEngineDispatcher() {
   EngineDrivers drivers;
   drivers.phonetic = std::make_unique<orfea::OrfeaDriver>();

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "runtime/speech/speech_engine.h"
@@ -18,6 +19,10 @@ class EngineDriver {
   virtual bool isBusy(bool pendingOnly) = 0;
   virtual void stop() = 0;
   virtual void finish() = 0;
+  virtual bool failed(std::string& unsaid) {
+    unsaid.clear();
+    return false;
+  }
 };
 
 // The drivers by kind; an empty slot cannot start.
@@ -39,6 +44,7 @@ class EngineDispatcher final : public SpeechEngine {
   bool isBusy(bool pendingOnly) override;
   void stop() override;
   void finish() override;
+  bool failed(std::string& unsaid) override;
   int32_t kind() const { return kind_; }
 
  private:

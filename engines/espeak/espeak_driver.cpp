@@ -30,6 +30,7 @@ class EspeakDriver final : public EngineDriver {
  public:
   bool start(int32_t voice, int32_t speed, int32_t pitch, std::string_view outputFile) override {
     started_ = false;
+    failed_ = false;
     if (voice == 0) voice = 1;
     rate_ = StartEspeakNg();
     if (rate_ == 0) return false;
@@ -70,10 +71,19 @@ class EspeakDriver final : public EngineDriver {
     if (result == EE_OK && !cut_) Push();
     synthesizing_ = false;
     speaking_ = nullptr;
+    const bool cut = cut_;
     cut_ = false;
     w.speedUp = speedUp;
     w.shorten = shorten;
-    if (result != EE_OK) stop();
+    if (result != EE_OK) {
+      stop();
+      // The library broke down: nothing it says can be trusted any more.
+      if (!cut) {
+        failed_ = true;
+        started_ = false;
+        unsaid_ = text;
+      }
+    }
     if (!outputFile_.empty()) SaveOutputFile();
   }
 
@@ -91,6 +101,12 @@ class EspeakDriver final : public EngineDriver {
     started_ = false;
     outputFile_.clear();
     fileSamples_.clear();
+  }
+
+  bool failed(std::string& unsaid) override {
+    unsaid = std::move(unsaid_);
+    unsaid_.clear();
+    return failed_;
   }
 
  private:
@@ -134,6 +150,8 @@ class EspeakDriver final : public EngineDriver {
   static inline EspeakDriver* speaking_ = nullptr;
   int rate_ = 0;
   bool started_ = false;
+  bool failed_ = false;
+  std::string unsaid_;
   bool synthesizing_ = false;
   bool cut_ = false;
   std::vector<uint8_t> pending_;

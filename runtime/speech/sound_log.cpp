@@ -50,6 +50,14 @@ SpeechCall::SpeechCall(std::string_view kind, std::string_view text) {
   if (State().depth++ == 0) WriteLine(kind, text);
 }
 
+SpeechCall SpeechCall::Unasked(std::string_view kind, std::string_view text) {
+  WriteLine(kind, text);
+  ++State().depth;
+  return SpeechCall();
+}
+
+SpeechCall::SpeechCall() = default;
+
 void LogEngineText(std::string_view text) { WriteLine("engine", text); }
 
 void LogTone(int hz) { WriteLine("tone", std::to_string(hz)); }

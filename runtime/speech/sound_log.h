@@ -14,9 +14,14 @@ class SpeechCall {
  public:
   // `text` is Windows-1252; the log is UTF-8.
   SpeechCall(std::string_view kind, std::string_view text = {});
+  // Logged even inside another call: a sound that call did not ask for.
+  static SpeechCall Unasked(std::string_view kind, std::string_view text);
   ~SpeechCall();
   SpeechCall(const SpeechCall&) = delete;
   SpeechCall& operator=(const SpeechCall&) = delete;
+
+ private:
+  SpeechCall();
 };
 
 // Logs a text as an external voice receives it ("engine 7."), whatever call it came from.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 // Posted to the program's message loop to wake a loop that sleeps until the next message
@@ -30,4 +31,11 @@ class SpeechEngine {
   virtual void stop() = 0;
   // Releases the voice.
   virtual void finish() = 0;
+  // Whether the voice stopped answering (its service died, hangs, or cannot play): it is
+  // then left out for the rest of the session, and `unsaid` gets the text it was given and
+  // did not finish saying (empty when there was none).
+  virtual bool failed(std::string& unsaid) {
+    unsaid.clear();
+    return false;
+  }
 };

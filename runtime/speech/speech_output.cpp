@@ -22,6 +22,7 @@ constexpr std::size_t kLongestNumberSpoken = 6;
 constexpr std::size_t kLongestWordRun = 999;
 constexpr std::size_t kDatabaseNameLength = 8;
 constexpr std::string_view kDefaultDatabase = "DIFONES2";
+constexpr std::string_view kExternalVoiceLost = "Voz externa n\xE3o responde; usando a voz interna";
 
 std::string WithBackslash(std::string folder) {
   if (folder.empty() || folder.back() != '\\') folder += '\\';
@@ -237,6 +238,21 @@ void StartExternalVoice() {
   s.engineKind = kind;
 }
 
+// An external voice that stopped answering is left out for the rest of the session: the
+// built-in voice says so, then says what the other did not.
+void LeaveFailedVoice() {
+  SpeechState& s = Speech();
+  std::string unsaid;
+  if (!s.engineActive || !s.engine->failed(unsaid)) return;
+  s.engineActive = false;
+  s.engine->finish();
+  for (std::string_view text : {kExternalVoiceLost, std::string_view(unsaid)}) {
+    if (text.empty() || KeyWaiting()) continue;
+    auto call = SpeechCall::Unasked("speak", text);
+    SpeakBuiltIn(text);
+  }
+}
+
 }  // namespace
 
 SpeechState& Speech() {
@@ -303,16 +319,20 @@ void SetSpeedLevel(int level) {
 }
 
 void Speak(std::string_view text) {
-  SpeechCall call("speak", text);
   SpeechState& s = Speech();
-  if (!s.engineActive) {
-    SpeakBuiltIn(text);
-    return;
+  LeaveFailedVoice();
+  {
+    SpeechCall call("speak", text);
+    if (!s.engineActive) {
+      SpeakBuiltIn(text);
+      return;
+    }
+    WaitForSilence();
+    if (KeyWaiting()) return;
+    s.engine->speak(text);
+    s.waitBeforeNext = true;
   }
-  WaitForSilence();
-  if (KeyWaiting()) return;
-  s.engine->speak(text);
-  s.waitBeforeNext = true;
+  LeaveFailedVoice();
 }
 
 void SpeakLetter(uint8_t character) {
@@ -356,7 +376,11 @@ bool SpeechBusy() {
     return false;
   }
   const SpeechState& s = Speech();
-  return WaveBusy() || (s.engineActive && s.engine->isBusy(false));
+  if (WaveBusy()) return true;
+  if (!s.engineActive) return false;
+  if (s.engine->isBusy(false)) return true;
+  LeaveFailedVoice();
+  return WaveBusy();
 }
 
 void StopSpeech() {

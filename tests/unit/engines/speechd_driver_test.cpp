@@ -1,11 +1,8 @@
 #include "engines/speechd/speechd_driver.h"
 
-#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <functional>
@@ -14,8 +11,8 @@
 #include <vector>
 
 #include "console_fixture.h"
-#include "engines/espeak/espeak_library.h"
 #include "engines/speechd/speechd_library.h"
+#include "private_speech_service.h"
 
 namespace {
 
@@ -49,89 +46,21 @@ TEST(SpeechdDriver, WithoutTheLibraryTheStartFailsCleanly) {
   EXPECT_NE(Speechd(), nullptr);
 }
 
-// A private speech-dispatcher: its own configuration (the espeak-ng module, audio to
-// libao's null output) and its own socket, on the real clock.
+// Drivers talking to a private speech-dispatcher, on the real clock.
 class SpeechdDriverTest : public ConsoleTest {
  protected:
   void SetUp() override {
     ConsoleTest::SetUp();
     platform::ResetMessageLoop();
-    std::filesystem::create_directories(directory_ / "speechd" / "modules");
-    std::filesystem::create_directories(directory_ / "home");
-    std::filesystem::create_directories(directory_ / "log");
-    std::ofstream(directory_ / "speechd" / "speechd.conf")
-        << "AddModule \"espeak-ng\" \"sd_espeak-ng\" \"espeak-ng.conf\"\n"
-           "DefaultModule espeak-ng\nAudioOutputMethod \"libao\"\n";
-    std::ofstream(directory_ / "speechd" / "modules" / "espeak-ng.conf");
-    std::ofstream(directory_ / "home" / ".libao") << "default_driver=null\n";
-    MakeSmallVoiceData();
-    socket_ = (directory_ / "speechd.sock").string();
-    address_.emplace("SPEECHD_ADDRESS", "unix_socket:" + socket_);
-    StartService();
+    service_.emplace(directory_);
+    address_.emplace("SPEECHD_ADDRESS", service_->address());
+    ASSERT_TRUE(service_->Start()) << "speech-dispatcher did not start";
   }
 
   void TearDown() override {
-    StopService();
+    service_.reset();
     address_.reset();
     ConsoleTest::TearDown();
-  }
-
-  // espeak-ng's own data with three of its voices and none of their variants: the service
-  // lists every voice with every variant, thousands of lines that the client library reads
-  // in quadratic time, far too slowly under the address sanitizer.
-  void MakeSmallVoiceData() {
-    const std::filesystem::path real = EspeakDataFolder();
-    ASSERT_FALSE(real.empty());
-    const std::filesystem::path data = directory_ / "espeak" / "espeak-ng-data";
-    std::filesystem::create_directories(data / "lang" / "roa");
-    std::filesystem::create_directories(data / "lang" / "gmw");
-    std::filesystem::create_directories(data / "voices");
-    for (const auto& entry : std::filesystem::directory_iterator(real)) {
-      const std::filesystem::path name = entry.path().filename();
-      if (name != "lang" && name != "voices") std::filesystem::create_symlink(entry.path(), data / name);
-    }
-    for (const char* voice : {"roa/pt", "roa/pt-BR", "gmw/en"})
-      std::filesystem::create_symlink(real / "lang" / voice, data / "lang" / voice);
-  }
-
-  void StartService() {
-    std::vector<std::string> arguments = {"speech-dispatcher",
-                                          "-s",
-                                          "-t",
-                                          "0",
-                                          "-l",
-                                          "1",
-                                          "-C",
-                                          (directory_ / "speechd").string(),
-                                          "-c",
-                                          "unix_socket",
-                                          "-S",
-                                          socket_,
-                                          "-L",
-                                          (directory_ / "log").string()};
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    std::string home = "HOME=" + (directory_ / "home").string();
-    std::string path = "PATH=/usr/bin:/bin";
-    std::string voiceData = "ESPEAK_DATA_PATH=" + (directory_ / "espeak").string();
-    char* envp[] = {home.data(), path.data(), voiceData.data(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    ASSERT_EQ(posix_spawnp(&service_, argv[0], &actions, nullptr, argv.data(), envp), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    for (int wait = 0; wait < 300 && !std::filesystem::exists(socket_); ++wait)
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    ASSERT_TRUE(std::filesystem::exists(socket_)) << "speech-dispatcher did not start";
-  }
-
-  void StopService() {
-    if (service_ <= 0) return;
-    kill(service_, SIGTERM);
-    waitpid(service_, nullptr, 0);
-    service_ = 0;
   }
 
   // Notes the service's notices on their way to the driver.
@@ -159,9 +88,8 @@ class SpeechdDriverTest : public ConsoleTest {
     return text;
   }
 
-  std::string socket_;
+  std::optional<PrivateSpeechService> service_;
   std::optional<ScopedEnv> address_;
-  pid_t service_ = 0;
   std::vector<intptr_t> notices_;
 };
 
@@ -212,13 +140,83 @@ TEST_F(SpeechdDriverTest, StopCancelsTheText) {
   EXPECT_THAT(notices_, ElementsAre(kServiceBegin, kServiceCancel));
 }
 
-TEST_F(SpeechdDriverTest, AServiceThatGoesAwayLeavesNothingToWaitFor) {
+// A service that dies, stops answering, or whose module cannot play fails the voice within a
+// bounded time, and the driver hands back the text it did not finish.
+TEST_F(SpeechdDriverTest, AServiceThatFailsWhileSpeakingGivesItsTextBack) {
+  struct Case {
+    const char* name;
+    std::function<void()> fail;
+  };
+  const Case cases[] = {
+      {"killed", [this] { service_->Signal(SIGKILL); }},
+      {"ended", [this] { service_->Stop(); }},
+      {"stopped", [this] { service_->Signal(SIGSTOP); }},
+  };
+  for (const Case& c : cases) {
+    if (!service_->running()) {
+      ASSERT_TRUE(service_->Start()) << c.name;
+    }
+    std::unique_ptr<EngineDriver> driver = MakeSpeechdDriver(false);
+    ASSERT_TRUE(driver->start(1, 0, 0, "")) << c.name;
+    driver->speak(LongText());
+    ASSERT_TRUE(driver->isBusy(false)) << c.name;
+    c.fail();
+    const auto failedAt = std::chrono::steady_clock::now();
+    EXPECT_TRUE(Within(10, [&] { return !driver->isBusy(false); })) << c.name;
+    EXPECT_LT(std::chrono::steady_clock::now() - failedAt, std::chrono::seconds(2)) << c.name;
+    std::string unsaid;
+    EXPECT_TRUE(driver->failed(unsaid)) << c.name;
+    EXPECT_EQ(unsaid, LongText()) << c.name;
+    driver->speak("nada");  // a failed voice takes nothing more
+    EXPECT_FALSE(driver->isBusy(false)) << c.name;
+    driver->finish();
+    service_->Kill();
+  }
+}
+
+TEST_F(SpeechdDriverTest, AStoppedServiceGivesBackATextItWasSent) {
+  std::unique_ptr<EngineDriver> driver = MakeSpeechdDriver(true);
+  ASSERT_TRUE(driver->start(1, 0, 0, ""));
+  service_->Signal(SIGSTOP);
+  const auto sentAt = std::chrono::steady_clock::now();
+  driver->speak("Qual op\xE7\xE3o?");
+  std::string unsaid;
+  EXPECT_TRUE(driver->failed(unsaid));
+  EXPECT_EQ(unsaid, "Qual op\xE7\xE3o?");
+  EXPECT_LT(std::chrono::steady_clock::now() - sentAt, std::chrono::seconds(2));
+  driver->finish();
+}
+
+TEST_F(SpeechdDriverTest, AStopThatAStoppedServiceNeverConfirmsFailsWithNothingUnsaid) {
   std::unique_ptr<EngineDriver> driver = MakeSpeechdDriver(false);
   ASSERT_TRUE(driver->start(1, 0, 0, ""));
   driver->speak(LongText());
-  StopService();
+  service_->Signal(SIGSTOP);
+  driver->stop();
+  std::string unsaid = "x";
+  EXPECT_TRUE(driver->failed(unsaid));
+  EXPECT_EQ(unsaid, "");
+  EXPECT_FALSE(driver->isBusy(false));
+}
+
+TEST_F(SpeechdDriverTest, AStartWithAStoppedServiceFailsInsteadOfHanging) {
+  service_->Signal(SIGSTOP);
+  const auto startedAt = std::chrono::steady_clock::now();
+  EXPECT_FALSE(MakeSpeechdDriver(false)->start(1, 0, 0, ""));
+  EXPECT_THAT(SpeechdVoices(), IsEmpty());
+  EXPECT_LT(std::chrono::steady_clock::now() - startedAt, std::chrono::seconds(6));
+}
+
+TEST_F(SpeechdDriverTest, AModuleThatCannotPlayFailsTheVoice) {
+  service_->Stop();
+  ASSERT_TRUE(service_->Start("nosuchdevice"));
+  std::unique_ptr<EngineDriver> driver = MakeSpeechdDriver(false);
+  ASSERT_TRUE(driver->start(1, 0, 0, ""));
+  driver->speak("Ol\xE1.");
   EXPECT_TRUE(Within(10, [&] { return !driver->isBusy(false); }));
-  driver->speak("nada");  // a text sent to nobody is heard as a beep, not a crash
+  std::string unsaid;
+  EXPECT_TRUE(driver->failed(unsaid));
+  EXPECT_EQ(unsaid, "Ol\xE1.");
 }
 
 TEST_F(SpeechdDriverTest, TheServiceWritesNoFilesSoAStartWithOneFails) {

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "console_fixture.h"
+#include "platform/console/message_loop.h"
 #include "runtime/speech/sound_log.h"
 #include "wave_files.h"
 
@@ -130,6 +133,85 @@ TEST_F(SpeechOutputTest, ReadKeyEchoDoesNotEchoControlKeys) {
   EXPECT_EQ(ReadKeyEcho(second), 0);
   EXPECT_EQ(second, 71);
   EXPECT_EQ(Row(1), "");
+}
+
+// An external voice that stops answering, either as soon as it is handed a text or after
+// saying part of it.
+class FailingVoice final : public SpeechEngine {
+ public:
+  explicit FailingVoice(bool whileSpeaking) : whileSpeaking_(whileSpeaking) {}
+  bool start(int32_t, int32_t, int32_t, int32_t, std::string_view) override { return true; }
+  void speak(std::string_view text) override {
+    ++texts;
+    if (onSpeak) onSpeak();
+    unsaid_ = text;
+    failed_ = !whileSpeaking_;
+    busyPolls_ = whileSpeaking_ ? 3 : 0;
+  }
+  bool isBusy(bool) override {
+    if (busyPolls_ == 0) return false;
+    if (--busyPolls_ == 0) {
+      failed_ = true;
+      return false;
+    }
+    platform::Message wake;
+    wake.kind = platform::MessageKind::User;
+    wake.code = kEngineWakeMessage;
+    platform::PostMessage(wake);
+    return true;
+  }
+  void stop() override {}
+  void finish() override { ++finished; }
+  bool failed(std::string& unsaid) override {
+    unsaid = failed_ ? std::exchange(unsaid_, {}) : std::string();
+    return failed_;
+  }
+  std::function<void()> onSpeak;
+  int texts = 0;
+  int finished = 0;
+
+ private:
+  bool whileSpeaking_;
+  bool failed_ = false;
+  int busyPolls_ = 0;
+  std::string unsaid_;
+};
+
+using ExternalVoiceFailureTest = SpokenConsoleTest;
+
+TEST_F(ExternalVoiceFailureTest, TheBuiltInVoiceSaysSoAndSaysWhatWasLost) {
+  for (bool whileSpeaking : {false, true}) {
+    ForgetHeard();
+    std::vector<std::string> words;
+    Speech().voice.speak = [&](std::string_view run) { words.emplace_back(run); };
+    auto engine = std::make_unique<FailingVoice>(whileSpeaking);
+    FailingVoice& voice = *engine;
+    Speech().engine = std::move(engine);
+    Speech().engineActive = true;
+    Speak("Bom dia");
+    WaitForSilence();
+    Speak("Fim");
+    EXPECT_FALSE(Speech().engineActive) << whileSpeaking;
+    EXPECT_EQ(voice.texts, 1) << whileSpeaking;
+    EXPECT_EQ(voice.finished, 1) << whileSpeaking;
+    EXPECT_EQ(Heard(), (std::vector<std::string>{"speak Bom dia", "speak Voz externa n\xC3\xA3o responde; usando a voz interna",
+                                                 "speak Bom dia", "speak Fim"}))
+        << whileSpeaking;
+    EXPECT_EQ(words, (std::vector<std::string>{"Voz externa n\xE3o responde", " usando a voz interna ", "Bom dia ",
+                                               "Fim "}))
+        << whileSpeaking;
+  }
+}
+
+TEST_F(ExternalVoiceFailureTest, AKeyTypedMeanwhileCutsTheNoticeAndStaysReadable) {
+  auto engine = std::make_unique<FailingVoice>(false);
+  engine->onSpeak = [this] { TypeText("k"); };
+  Speech().engine = std::move(engine);
+  Speech().engineActive = true;
+  Speak("Bom dia");
+  EXPECT_FALSE(Speech().engineActive);
+  EXPECT_EQ(Heard(), std::vector<std::string>{"speak Bom dia"});
+  EXPECT_EQ(ReadKey(), 'k');
 }
 
 }  // namespace
