@@ -13,6 +13,9 @@
 #     beside their puzzles (NAME.JOG beside NAME.pzl), exports (NAME.ipuz beside NAME.pzl) and
 #     puzzles, under the games root;
 #   - gives a program it starts (F12) nothing but standard input, output and error.
+# A session whose script asks for an external voice ("# voice:") speaks with it; for the
+# desktop's speech service, a private speech-dispatcher is started for the session, and
+# stopped or killed during it when the script says so.
 #
 #   tools/random-key-sessions.sh [--build DIR] [--data DIR] [--budget SECONDS] [--jobs N]
 #                                [--keep DIR] FIRST:COUNT...
@@ -117,6 +120,41 @@ printf 'Title: Praia\r\nWidth: 4\r\nHeight: 3\r\nAuthor: Ana\r\nCopyright: 1/2/2
 { printf 'Width: 99999\r\nHeight: -3\r\n* A\r\n'; printf "$garbage"; } > "$odd/estragado.ecw"
 mkfifo "$odd/cano.pzl"
 mkdir "$odd/pasta.pzl"
+# espeak-ng's data with three of its voices for the private speech services: the client
+# library reads the service's list of every voice with every variant far too slowly.
+espeak_data=$(find /usr/lib /usr/share -maxdepth 3 -name phondata -path '*espeak-ng-data/*' 2>/dev/null | head -n 1)
+espeak_data=${espeak_data%/phondata}
+small_espeak="$template/espeak/espeak-ng-data"
+mkdir -p "$small_espeak/lang/roa" "$small_espeak/lang/gmw" "$small_espeak/voices"
+if [ -n "$espeak_data" ]; then
+  for entry in "$espeak_data"/*; do
+    case "${entry##*/}" in lang | voices) ;; *) ln -s "$entry" "$small_espeak/" ;; esac
+  done
+  for voice in roa/pt roa/pt-BR gmw/en; do ln -s "$espeak_data/lang/$voice" "$small_espeak/lang/$voice"; done
+fi
+
+# Starts a private speech-dispatcher in folder $1, in a process group of its own, and prints
+# its process number once it listens.
+start_service() {
+  local folder=$1
+  mkdir -p "$folder/speechd/modules" "$folder/home" "$folder/log"
+  printf 'AddModule "espeak-ng" "sd_espeak-ng" "espeak-ng.conf"\nDefaultModule espeak-ng\nAudioOutputMethod "libao"\n' \
+    > "$folder/speechd/speechd.conf"
+  : > "$folder/speechd/modules/espeak-ng.conf"
+  echo "default_driver=null" > "$folder/home/.libao"
+  (
+    exec env -i PATH=/usr/bin:/bin HOME="$folder/home" ESPEAK_DATA_PATH="$template/espeak" \
+      setsid speech-dispatcher -s -t 0 -C "$folder/speechd" -c unix_socket -S "$folder/sd.sock" \
+      -L "$folder/log" < /dev/null > /dev/null 2>&1
+  ) &
+  local pid=$! tries
+  for ((tries = 0; tries < 100; tries++)); do
+    [ -S "$folder/sd.sock" ] && break
+    sleep 0.1
+  done
+  echo "$pid"
+}
+
 # F12 starts programs: they only record what they were given.
 cat > "$template/bin/xdg-open" <<'EOF'
 #!/bin/sh
@@ -164,6 +202,18 @@ damage() {
   done < <(sed -n 's/^# damage: //p' "$2")
 }
 
+# Asks for the external voice of kind $2 in the session's settings, within a [TRADUTOR]
+# spoilt settings may already have (only the first of a repeated section counts).
+use_voice() {
+  local ini="$1/system/SONIRA.INI"
+  if grep -q $'^\\[TRADUTOR\\]\r$' "$ini" 2> /dev/null; then
+    sed -i $'s/^\\[TRADUTOR\\]\r$/&\\nSAPI=S\r/' "$ini"
+  else
+    printf '[TRADUTOR]\r\nSAPI=S\r\n' >> "$ini"
+  fi
+  printf '[SERVFALA]\r\nTIPOSAPI=%s\r\n' "$2" >> "$ini"
+}
+
 # Runs one session in $1 (a worker's own folder) and prints "pass SEED KEYS HOW" or
 # "fail SEED KEYS HOW: WHY" as the last line, HOW being the exit code, the time taken, the
 # sounds made and whether it played and saved.
@@ -187,11 +237,29 @@ session() {
   arguments=$(sed -n 's/^# arguments://p' "$script" | head -n 1)
   arguments=${arguments//@OUT@/$s/out}
   damage "$s" "$script"
+  local voice failure after service="" failing="" service_address=()
+  read -r voice failure after < <(sed -n 's/^# voice: //p' "$script") || true
+  if [ -n "$voice" ]; then
+    use_voice "$s" "$voice"
+    if [ "$voice" = 5 ] || [ "$voice" = 54 ]; then
+      service=$(start_service "$s/out/service")
+      service_address=(SPEECHD_ADDRESS="unix_socket:$s/out/service/sd.sock")
+    fi
+  fi
   local before
   before=$(snapshot "$folder" | grep -av ' session/out/\| session/out$')
 
   local code began
   began=$(date +%s%N)
+  if [ -n "$service" ] && [ -n "$failure" ]; then
+    local signal=STOP
+    [ "$failure" = kill ] && signal=KILL
+    (
+      sleep "$(printf '%d.%03d' $((after / 1000)) $((after % 1000)))"
+      kill -s "$signal" -- "-$service"
+    ) &
+    failing=$!
+  fi
   (
     cd "$s/work" || exit 1
     # Only standard input, output and error go to the program, as from a terminal.
@@ -201,13 +269,21 @@ session() {
     done
     # shellcheck disable=SC2086 # the arguments are words
     exec env -i PATH="$template/bin:/usr/bin:/bin" HOME="$s/home" TMPDIR="$s/tmp" TZ=UTC LANG=C.UTF-8 \
-      SONIRA_ROOT="$s/root" SONIRA_SYSDIR="$s/system" QUADRILO_SESSION_OUT="$s/out" \
+      SONIRA_ROOT="$s/root" SONIRA_SYSDIR="$s/system" QUADRILO_SESSION_OUT="$s/out" "${service_address[@]}" \
       ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:use_sigaltstack=0 UBSAN_OPTIONS=print_stacktrace=1 \
       timeout -k 5 "$limit" "$program" --console=headless --keys "$script" --dump-screen "$s/out/screen.txt" \
       --sound-log "$s/out/sounds.txt" $arguments < /dev/null > "$s/out/stdout" 2> "$s/out/stderr"
   )
   code=$?
   local took=$((($(date +%s%N) - began) / 1000000))
+  if [ -n "$failing" ]; then
+    kill "$failing" 2> /dev/null
+    wait "$failing" 2> /dev/null
+  fi
+  if [ -n "$service" ]; then
+    kill -s KILL -- "-$service" 2> /dev/null
+    wait "$service" 2> /dev/null
+  fi
 
   local why=""
   case "$code" in
@@ -246,6 +322,9 @@ session() {
   while IFS= read -r path; do
     [ -n "$path" ] || continue
     local name=${path##*/} dir=${path%/*}
+    # espeak-ng's library looks for a PulseAudio server when it starts, as any sound client
+    # does: the client's own folders are no file of the program's.
+    case "$path" in session/home/.config | session/home/.config/pulse* | session/tmp/pulse-*) continue ;; esac
     if [[ "$path" == session/root/kirvas/cruzadas/* && -f "$folder/$path" && ! -L "$folder/$path" ]]; then
       [[ "${name,,}" == *.jog ]] && has_puzzle "$folder/$dir" "${name%.*}" && continue
       [[ "${name,,}" == *.ipuz ]] && has_puzzle "$folder/$dir" "${name%.*}" && continue
@@ -264,6 +343,8 @@ session() {
   local reached=" exit$code ${took}ms sounds$(wc -l < "$s/out/sounds.txt" 2> /dev/null || echo 0)"
   grep -aq 'PZOPCJOG\|Qual opção' "$s/out/sounds.txt" 2> /dev/null && reached="$reached played"
   grep -aq 'PZGRSTAT\|Gravando estado' "$s/out/sounds.txt" 2> /dev/null && reached="$reached saved"
+  [ -z "$voice" ] || reached="$reached voice$voice${failure:+-$failure}"
+  grep -aq 'Voz externa não responde' "$s/out/sounds.txt" 2> /dev/null && reached="$reached handed-over"
   if [ -n "$why" ]; then
     echo "fail $seed $keys$reached: $why"
   else
@@ -297,6 +378,8 @@ failed=$(grep -c '^fail' "$work/results")
 keys=$(awk '{ n += $3 } END { print n + 0 }' "$work/results")
 played=$(grep -c ' played' "$work/results")
 saved=$(grep -c ' saved' "$work/results")
+voices=$(grep -o ' voice[0-9]*' "$work/results" | sort | uniq -c | awk '{ printf "%s%s %s", sep, $1, substr($2, 6); sep = ", " }')
+handed=$(grep -c ' handed-over' "$work/results")
 slowest=$(grep -o ' [0-9]*ms' "$work/results" | sort -n | tail -n 1)
 endings=$(grep -o ' exit[0-9]*' "$work/results" | sort | uniq -c | awk '{ printf "%s%s %s", sep, $1, substr($2, 5); sep = ", " }')
 while read -r _ seed _ why; do
@@ -326,5 +409,5 @@ if [ "$watched_before" != "$(watched)" ]; then
   status=1
 fi
 [ -z "$replay" ] || echo "session folder kept: $keep/$replay"
-echo "random-key sessions: $passed passed, $failed failed ($keys keys; $played played a puzzle, $saved saved a game; exit codes: $endings; slowest$slowest), $((SECONDS - start)) s"
+echo "random-key sessions: $passed passed, $failed failed ($keys keys; $played played a puzzle, $saved saved a game; external voices: ${voices:-none}, $handed handed over to the built-in voice; exit codes: $endings; slowest$slowest), $((SECONDS - start)) s"
 exit $status

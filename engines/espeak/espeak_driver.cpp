@@ -4,9 +4,9 @@
 #include <cctype>
 
 #include "engines/espeak/espeak_library.h"
-#include "platform/system/codepage.h"
 #include "platform/files/file_saving.h"
 #include "platform/files/paths.h"
+#include "platform/system/codepage.h"
 #include "runtime/console/text_console.h"
 #include "runtime/speech/sound_log.h"
 #include "runtime/speech/speech_output.h"

@@ -7,17 +7,17 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <chrono>
 #include <map>
 #include <optional>
 
 #include "engines/speechd/speechd_library.h"
+#include "platform/console/message_loop.h"
 #include "platform/system/bounded_call.h"
 #include "platform/system/codepage.h"
-#include "platform/console/message_loop.h"
 #include "runtime/console/text_console.h"
 #include "runtime/speech/sound_log.h"
 #include "runtime/speech/speech_output.h"
@@ -95,8 +95,7 @@ SPDConnection* Connect(const SpeechdLibrary& spd) {
   std::free(error);
   if (address == nullptr) return nullptr;
   const bool named = std::getenv("SPEECHD_ADDRESS") != nullptr;
-  const bool running =
-      address->method != SPD_METHOD_UNIX_SOCKET || SocketAnswers(address->unix_socket_name);
+  const bool running = address->method != SPD_METHOD_UNIX_SOCKET || SocketAnswers(address->unix_socket_name);
   if (named && !running) {
     spd.freeAddress(address);
     return nullptr;
@@ -131,7 +130,8 @@ std::vector<ServiceVoice> ListVoices(const SpeechdLibrary& spd, SPDConnection* c
 // The voices, unless the service stops answering while it lists them. The library cannot
 // be cut short there (a reply cut in the middle crashes it): the listing goes on alone and
 // closes the connection when it ends.
-std::optional<std::vector<ServiceVoice>> ListVoicesWithin(const SpeechdLibrary& spd, SPDConnection* connection) {
+std::optional<std::vector<ServiceVoice>> ListVoicesWithin(const SpeechdLibrary& spd,
+                                                          SPDConnection* connection) {
   return platform::CallWithin<std::vector<ServiceVoice>>(
       kListLimit, [&spd, connection] { return ListVoices(spd, connection); },
       [&spd, connection](std::vector<ServiceVoice>) { CloseConnection(spd, connection); });
@@ -139,7 +139,7 @@ std::optional<std::vector<ServiceVoice>> ListVoicesWithin(const SpeechdLibrary& 
 
 // A text handed to the service and not yet ended or cancelled.
 struct ServiceText {
-  std::string text;  // Windows-1252, as the program gave it
+  std::string text;         // Windows-1252, as the program gave it
   Clock::time_point since;  // when it was sent, then when it began
 };
 

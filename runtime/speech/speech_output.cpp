@@ -3,9 +3,9 @@
 #include <cstring>
 #include <random>
 
-#include "platform/system/codepage.h"
 #include "platform/console/message_loop.h"
 #include "platform/files/paths.h"
+#include "platform/system/codepage.h"
 #include "runtime/config/config.h"
 #include "runtime/console/text_console.h"
 #include "runtime/speech/sound_log.h"
@@ -323,12 +323,15 @@ void Speak(std::string_view text) {
   LeaveFailedVoice();
   {
     SpeechCall call("speak", text);
+    if (s.engineActive) {
+      WaitForSilence();
+      if (KeyWaiting()) return;
+    }
+    // The wait may have found the external voice failed.
     if (!s.engineActive) {
       SpeakBuiltIn(text);
       return;
     }
-    WaitForSilence();
-    if (KeyWaiting()) return;
     s.engine->speak(text);
     s.waitBeforeNext = true;
   }

@@ -38,9 +38,20 @@ class PrivateSpeechService {
   // `audioDriver`: libao's driver for the module; one that does not exist leaves it unable to play.
   bool Start(const std::string& audioDriver = "null") {
     std::ofstream(folder_ / "home" / ".libao") << "default_driver=" << audioDriver << "\n";
-    std::vector<std::string> arguments = {"speech-dispatcher", "-s", "-t", "0", "-l", "1",
-                                          "-C", (folder_ / "speechd").string(), "-c", "unix_socket",
-                                          "-S", socket().string(), "-L", (folder_ / "log").string()};
+    std::vector<std::string> arguments = {"speech-dispatcher",
+                                          "-s",
+                                          "-t",
+                                          "0",
+                                          "-l",
+                                          "1",
+                                          "-C",
+                                          (folder_ / "speechd").string(),
+                                          "-c",
+                                          "unix_socket",
+                                          "-S",
+                                          socket().string(),
+                                          "-L",
+                                          (folder_ / "log").string()};
     std::vector<char*> argv;
     for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);

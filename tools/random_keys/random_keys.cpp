@@ -4,7 +4,8 @@
 // command menu, saving and resuming, text fields and their editing keys, file listings and
 // names odd enough to find the edges of saving; and creating, editing and importing as they
 // ask. The script's first lines are comments: "# arguments:" holds program options for the
-// session, and each "# damage:" line something to spoil in its data or system folder first.
+// session, each "# damage:" line something to spoil in its data or system folder first, and
+// "# voice:" the external voice it speaks with.
 //
 //   random-keys [--games ROOT] SEED
 //
@@ -254,7 +255,8 @@ class Writer {
     if (r_.Chance(50)) Key(r_.Pick(std::vector<std::string>{"<C-S-F11>", "<C-A-F11>"}));
     for (int i = r_.Between(1, 6); i > 0; --i) {
       std::string chord;
-      for (int n = r_.Between(1, 4); n > 0; --n) chord += dots[static_cast<std::size_t>(r_.Below(static_cast<int>(dots.size())))];
+      for (int n = r_.Between(1, 4); n > 0; --n)
+        chord += dots[static_cast<std::size_t>(r_.Below(static_cast<int>(dots.size())))];
       if (r_.Chance(80)) {
         Key("<Chord-" + chord + ">");
       } else {
@@ -716,6 +718,20 @@ std::string Damage(Random& random) {
   return damage;
 }
 
+// Now and then the session speaks with an external voice: "# voice: KIND" (3 Orfea, 4
+// espeak-ng, 5 and 54 the desktop's speech service), the service then at times followed by
+// "stop MS" or "kill MS": the driver stops or kills it that long after the session starts.
+std::string Voice(Random& random) {
+  if (!random.Chance(25)) return "";
+  const int kind = random.Pick(std::vector<int>{3, 4, 5, 54});
+  std::string line = "# voice: " + std::to_string(kind);
+  if ((kind == 5 || kind == 54) && random.Chance(60)) {
+    line += " " + random.Pick(std::vector<std::string>{"stop", "kill"}) + " " +
+            std::to_string(random.Pick(std::vector<int>{0, 50, 200, 500, 1000, 2000}));
+  }
+  return line + "\n";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -750,7 +766,8 @@ int main(int argc, char** argv) {
   }
   // Drawn apart, so that the keys of a seed stay the same whatever is spoiled.
   Random spoiling(seed ^ 0x5EED5EED5EED5EEDull);
+  Random voicing(seed ^ 0x7015E7015E7015E7ull);
   std::cout << "# random-keys " << seed << ", " << writer.keys() << " keys\n# arguments:" << options << "\n"
-            << Damage(spoiling) << writer.text() << "\n";
+            << Damage(spoiling) << Voice(voicing) << writer.text() << "\n";
   return 0;
 }

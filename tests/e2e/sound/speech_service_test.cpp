@@ -70,8 +70,8 @@ TEST_F(SpeechServiceSession, AStoppedServiceLeavesTheBuiltInVoiceSpeakingFromThe
   EXPECT_LT(Clock::now() - began, std::chrono::seconds(8));
   EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
   EXPECT_THAT(result.soundLog, Not(Contains(StartsWith("engine "))));
-  EXPECT_TRUE(HeardInOrder(result, {"speak Opção: Jogar, Criar, Importar ou Editar? ",
-                                    "speak Fim das palavras cruzadas"}));
+  EXPECT_TRUE(HeardInOrder(
+      result, {"speak Opção: Jogar, Criar, Importar ou Editar? ", "speak Fim das palavras cruzadas"}));
 }
 
 TEST_F(SpeechServiceSession, AServiceFailingDuringTheSessionHandsOverToTheBuiltInVoice) {
@@ -86,9 +86,9 @@ TEST_F(SpeechServiceSession, AServiceFailingDuringTheSessionHandsOverToTheBuiltI
     auto notice = std::find(result.soundLog.begin(), result.soundLog.end(), kNotice);
     ASSERT_NE(notice, result.soundLog.end()) << signal;
     // After the notice, only the built-in voice: what was lost first, then the rest.
-    EXPECT_TRUE(std::none_of(notice, result.soundLog.end(),
-                             [](const std::string& line) { return line.rfind("engine ", 0) == 0; }))
-        << signal;
+    EXPECT_TRUE(std::none_of(notice, result.soundLog.end(), [](const std::string& line) {
+      return line.rfind("engine ", 0) == 0;
+    })) << signal;
     EXPECT_EQ(result.soundLog.back(), "speak Fim das palavras cruzadas") << signal;
     // The text the service was given last and did not finish comes right after the notice.
     auto lastGiven = std::find_if(std::make_reverse_iterator(notice), result.soundLog.rend(),

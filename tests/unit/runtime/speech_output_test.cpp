@@ -188,17 +188,21 @@ TEST_F(ExternalVoiceFailureTest, TheBuiltInVoiceSaysSoAndSaysWhatWasLost) {
     FailingVoice& voice = *engine;
     Speech().engine = std::move(engine);
     Speech().engineActive = true;
+    // Failing while it speaks, it is found failed as the next text waits for it.
     Speak("Bom dia");
-    WaitForSilence();
     Speak("Fim");
     EXPECT_FALSE(Speech().engineActive) << whileSpeaking;
     EXPECT_EQ(voice.texts, 1) << whileSpeaking;
     EXPECT_EQ(voice.finished, 1) << whileSpeaking;
-    EXPECT_EQ(Heard(), (std::vector<std::string>{"speak Bom dia", "speak Voz externa n\xC3\xA3o responde; usando a voz interna",
-                                                 "speak Bom dia", "speak Fim"}))
+    // The log has each call as it comes; the notice comes where the failure is found.
+    const std::string notice = "speak Voz externa n\xC3\xA3o responde; usando a voz interna";
+    EXPECT_EQ(Heard(),
+              whileSpeaking
+                  ? (std::vector<std::string>{"speak Bom dia", "speak Fim", notice, "speak Bom dia"})
+                  : (std::vector<std::string>{"speak Bom dia", notice, "speak Bom dia", "speak Fim"}))
         << whileSpeaking;
-    EXPECT_EQ(words, (std::vector<std::string>{"Voz externa n\xE3o responde", " usando a voz interna ", "Bom dia ",
-                                               "Fim "}))
+    EXPECT_EQ(words, (std::vector<std::string>{"Voz externa n\xE3o responde", " usando a voz interna ",
+                                               "Bom dia ", "Fim "}))
         << whileSpeaking;
   }
 }
