@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -141,6 +142,33 @@ TEST_F(FileHandlingTest, TheLongestNameCanBeSaved) {
   ASSERT_EQ(platform::SaveFileContents((directory_ / name).string(), "puzzle"), platform::SaveResult::Saved);
   EXPECT_EQ(ReadFile(directory_ / name), "puzzle");
   EXPECT_THAT(Names(), ElementsAre(name));
+}
+
+// Two programs saving the same game into one folder: each takes the other's fresh temporary
+// file for a leftover of a save cut short only if it could be removed before the save locked it.
+TEST_F(FileHandlingTest, TwoProgramsSavingOneGameNeverFailEachOther) {
+  constexpr int kSaves = 200;
+  const fs::path game = directory_ / "mar.JOG";
+  const std::string contents[] = {std::string(64 << 10, 'a'), std::string(48 << 10, 'b')};
+  pid_t savers[2];
+  for (int i = 0; i < 2; ++i) {
+    savers[i] = fork();
+    ASSERT_GE(savers[i], 0);
+    if (savers[i] == 0) {
+      int failures = 0;
+      for (int n = 0; n < kSaves; ++n) {
+        if (platform::SaveFileContents(game.string(), contents[i]) != platform::SaveResult::Saved) ++failures;
+      }
+      _exit(failures == 0 ? 0 : 1);
+    }
+  }
+  for (pid_t saver : savers) {
+    int status = 0;
+    ASSERT_EQ(waitpid(saver, &status, 0), saver);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save reported a failure";
+  }
+  EXPECT_THAT(Names(), ElementsAre("mar.JOG"));
+  EXPECT_THAT(ReadFile(game), ::testing::AnyOf(contents[0], contents[1]));
 }
 
 // A program started for the user inherits no file of ours, whether or not we opened it
