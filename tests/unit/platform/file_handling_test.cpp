@@ -21,6 +21,7 @@
 #include "platform/files/file_reading.h"
 #include "platform/files/file_saving.h"
 #include "platform/system/launcher.h"
+#include "tests/test_folder.h"
 
 namespace {
 
@@ -30,13 +31,6 @@ using ::testing::IsEmpty;
 
 class FileHandlingTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "file-handling-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    directory_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(directory_); }
-
   static void WriteFile(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
   }
@@ -53,7 +47,8 @@ class FileHandlingTest : public ::testing::Test {
     return names;
   }
 
-  fs::path directory_;
+  TestFolder temporary_;
+  fs::path directory_ = temporary_.path();
 };
 
 // Nothing that is not a regular file of a sensible size is read: a pipe would wait for a writer
