@@ -19,18 +19,17 @@ namespace {
 
 constexpr uint8_t kRed = 4;
 
-// A puzzle or saved game's bytes, or the message that says why there are none: a name with
-// nothing behind it has vanished; a folder, pipe, device or oversized file is no game file.
+// A puzzle or saved game's bytes, or the message that says why there are none.
 struct GameFileBytes {
   std::optional<std::string> bytes;
   std::string_view errorKey;
 };
 
 GameFileBytes ReadGameFile(std::string_view path) {
-  if (path.empty() || !platform::PathExists(path)) return {std::nullopt, "PZARQSUM"};
-  std::optional<std::string> bytes =
-      platform::ReadRegularFile(platform::NativePath(path), kLargestPuzzleFile);
-  if (!bytes) return {std::nullopt, "PZERRARQ"};
+  if (path.empty()) return {std::nullopt, "PZARQSUM"};
+  std::string nativePath = platform::NativePath(path);
+  std::optional<std::string> bytes = platform::ReadRegularFile(nativePath, kLargestPuzzleFile);
+  if (!bytes) return {std::nullopt, GameFileProblemKey(platform::WhyNotRead(nativePath, kLargestPuzzleFile))};
   return {std::move(bytes), ""};
 }
 

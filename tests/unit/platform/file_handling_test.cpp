@@ -58,6 +58,7 @@ TEST_F(FileHandlingTest, OnlyRegularFilesWithinTheLimitAreRead) {
     const char* what;
     std::function<void(const fs::path&)> make;
     std::optional<std::string> contents;
+    platform::ReadProblem problem = platform::ReadProblem::Unreadable;  // when there are none
   };
   const Case cases[] = {
       {"a file", [](const fs::path& p) { WriteFile(p, "abc"); }, "abc"},
@@ -70,13 +71,17 @@ TEST_F(FileHandlingTest, OnlyRegularFilesWithinTheLimitAreRead) {
          fs::create_symlink(directory_ / "target", p);
        },
        "abc"},
-      {"missing", [](const fs::path&) {}, std::nullopt},
-      {"over the limit", [](const fs::path& p) { WriteFile(p, std::string(101, 'x')); }, std::nullopt},
-      {"a folder", [](const fs::path& p) { fs::create_directory(p); }, std::nullopt},
-      {"a pipe", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, std::nullopt},
-      {"a device", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, std::nullopt},
+      {"missing", [](const fs::path&) {}, std::nullopt, platform::ReadProblem::Missing},
+      {"over the limit", [](const fs::path& p) { WriteFile(p, std::string(101, 'x')); }, std::nullopt,
+       platform::ReadProblem::TooLarge},
+      {"a folder", [](const fs::path& p) { fs::create_directory(p); }, std::nullopt,
+       platform::ReadProblem::Folder},
+      {"a pipe", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, std::nullopt,
+       platform::ReadProblem::NotAFile},
+      {"a device", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, std::nullopt,
+       platform::ReadProblem::NotAFile},
       {"a broken link", [this](const fs::path& p) { fs::create_symlink(directory_ / "nothing", p); },
-       std::nullopt},
+       std::nullopt, platform::ReadProblem::Missing},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -85,6 +90,9 @@ TEST_F(FileHandlingTest, OnlyRegularFilesWithinTheLimitAreRead) {
     fs::remove(directory_ / "target");
     c.make(path);
     EXPECT_EQ(platform::ReadRegularFile(path.string(), 100), c.contents);
+    if (!c.contents) {
+      EXPECT_EQ(platform::WhyNotRead(path.string(), 100), c.problem);
+    }
     std::FILE* stream = platform::OpenRegularStream(path.string(), 100);
     EXPECT_EQ(stream != nullptr, c.contents.has_value());
     if (stream != nullptr) std::fclose(stream);
