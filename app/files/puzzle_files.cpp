@@ -59,6 +59,13 @@ bool IsModelsFolder(std::string_view gamesRoot, std::string_view name) {
                                      platform::NativePath(ModelsFolder()), error);
 }
 
+// A typed name keeps the puzzle in the games folder being written to, where it can be found
+// again: a drive and any folder part, in either kind of separator, are left out.
+std::string WithoutFolder(std::string_view name) {
+  std::size_t last = name.find_last_of("\\/:");
+  return std::string(last == std::string_view::npos ? name : name.substr(last + 1));
+}
+
 bool EndsWithPzl(std::string_view name) {
   return name.size() >= 4 && UpperText(name.substr(name.size() - 4)) == ".PZL";
 }
@@ -99,9 +106,14 @@ bool SavePuzzle(std::string& path) {
       if (!ChooseGameFolder(puzzle.GameFolder)) return false;
       platform::SetCurrentDirectory(puzzle.GameFolder);
       SayMessage("PZINFNOM", 1);
-      std::string name = ChooseFile(10, "*.pzl");
-      if (name.empty()) {
+      std::string typed = ChooseFile(10, "*.pzl");
+      if (typed.empty()) {
         SayMessage("PZDESIST", 1);
+        return false;
+      }
+      std::string name = WithoutFolder(typed);
+      if (name.empty()) {
+        SayMessage("PZNAOGRV", 2);
         return false;
       }
       if (!EndsWithPzl(name)) name += ".pzl";

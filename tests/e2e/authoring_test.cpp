@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -145,6 +146,22 @@ TEST(Authoring, HelpTheMenuTheClockAndSavingUnderAnotherName) {
   // A clue written from the menu is a change: leaving asks first.
   EXPECT_TRUE(HeardInOrder(result, {"speak Ok", "letter 83", "speak Você não salvou seu trabalho.",
                                     "speak Quer mesmo sair sem gravar? "}));
+}
+
+// A name typed with a folder or a drive is saved in the chosen games folder under its own name,
+// where the editor finds it again.
+TEST(Authoring, ANameTypedWithAFolderStaysInTheChosenGamesFolder) {
+  SessionSandbox sandbox;
+  const std::string houses = kHeader + Lines({"SOL", "ASA", "L*R", "", "H A1 Astro", "V A1 Sal"});
+  sandbox.WriteDataFile(kHousesPath, houses);
+  SessionResult result = sandbox.Run(
+      "e <Enter> casa.pzl <Enter> <C-F2> <Enter> ..\\..\\fora <Enter> <Esc> "
+      "e <Enter> fora.pzl <Enter> <Esc>");
+  EXPECT_EQ(result.exitCode, 3) << result.errorOutput;
+  EXPECT_TRUE(HeardInOrder(result, {"speak Gravando: ", "speak fora.pzl"}));
+  EXPECT_EQ(ReadDataFile(sandbox, "kirvas/cruzadas/testes/fora.pzl"), houses);
+  EXPECT_FALSE(std::filesystem::exists(sandbox.directory() + "/root/kirvas/fora.pzl"));
+  EXPECT_EQ(result.screen[0], "Quadrilo fora.pzl") << "the editor opened it again";
 }
 
 // A column inserted before the first of a shipped puzzle moves every clue one column to the
