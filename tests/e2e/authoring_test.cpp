@@ -73,6 +73,7 @@ TEST(Authoring, ANewPuzzleFromTheBlankGridIsTypedCheckedSavedAndWon) {
 
 const std::string kHeader = "Casas\r\nTeste\r\nAna\r\n1/2/2020\r\n\r\n";
 constexpr const char* kHousesPath = "kirvas/cruzadas/testes/casa.pzl";
+const std::string kHouses = kHeader + Lines({"SOL", "ASA", "L*R", "", "H A1 Astro", "V A1 Sal"});
 
 TEST(Authoring, RowsAndColumnsComeAndGoWithTheirCluesAndUnsavedWorkIsAskedAbout) {
   SessionSandbox sandbox;
@@ -121,8 +122,7 @@ TEST(Authoring, AModelKeepsItsGridAndCluesAndTakesTheDefaultsOfANewPuzzle) {
 
 TEST(Authoring, HelpTheMenuTheClockAndSavingUnderAnotherName) {
   SessionSandbox sandbox;
-  const std::string houses = kHeader + Lines({"SOL", "ASA", "L*R", "", "H A1 Astro", "V A1 Sal"});
-  sandbox.WriteDataFile(kHousesPath, houses);
+  sandbox.WriteDataFile(kHousesPath, kHouses);
   SessionResult result = sandbox.Run(
       "e <Enter> casa.pzl <Enter> <F1> <Enter> <Right> <Down> <Down> <F9> l <Enter> <C-F2> <Enter> outra "
       "<Enter> "
@@ -137,8 +137,8 @@ TEST(Authoring, HelpTheMenuTheClockAndSavingUnderAnotherName) {
                                     "speak Impossível criar legenda aqui", "beep"}));
   EXPECT_TRUE(HeardInOrder(result, {"speak Escolha uma pasta de jogos", "speak testes",
                                     "speak Informe o nome do arquivo .PZL a gravar: "}));
-  EXPECT_EQ(ReadDataFile(sandbox, "kirvas/cruzadas/testes/outra.pzl"), houses);
-  EXPECT_EQ(ReadDataFile(sandbox, kHousesPath), houses);
+  EXPECT_EQ(ReadDataFile(sandbox, "kirvas/cruzadas/testes/outra.pzl"), kHouses);
+  EXPECT_EQ(ReadDataFile(sandbox, kHousesPath), kHouses);
   EXPECT_TRUE(HeardInOrder(result, {"speak outra.pzl", "beep", "time 09:27", "date 2026-03-14", "beep"}));
   // Esc in the menu gives up; nothing changed since the save, so Esc leaves at once.
   EXPECT_TRUE(HeardInOrder(result, {"speak S - salvar jogo", "speak Desistiu...", "beep",
@@ -152,14 +152,13 @@ TEST(Authoring, HelpTheMenuTheClockAndSavingUnderAnotherName) {
 // where the editor finds it again.
 TEST(Authoring, ANameTypedWithAFolderStaysInTheChosenGamesFolder) {
   SessionSandbox sandbox;
-  const std::string houses = kHeader + Lines({"SOL", "ASA", "L*R", "", "H A1 Astro", "V A1 Sal"});
-  sandbox.WriteDataFile(kHousesPath, houses);
+  sandbox.WriteDataFile(kHousesPath, kHouses);
   SessionResult result = sandbox.Run(
       "e <Enter> casa.pzl <Enter> <C-F2> <Enter> ..\\..\\fora <Enter> <Esc> "
       "e <Enter> fora.pzl <Enter> <Esc>");
   EXPECT_EQ(result.exitCode, 3) << result.errorOutput;
   EXPECT_TRUE(HeardInOrder(result, {"speak Gravando: ", "speak fora.pzl"}));
-  EXPECT_EQ(ReadDataFile(sandbox, "kirvas/cruzadas/testes/fora.pzl"), houses);
+  EXPECT_EQ(ReadDataFile(sandbox, "kirvas/cruzadas/testes/fora.pzl"), kHouses);
   EXPECT_FALSE(std::filesystem::exists(sandbox.directory() + "/root/kirvas/fora.pzl"));
   EXPECT_EQ(result.screen[0], "Quadrilo fora.pzl") << "the editor opened it again";
 }
