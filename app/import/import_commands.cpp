@@ -36,7 +36,8 @@ bool ImportOne(const fs::path& source, const fs::path& intoFolder, std::ostream&
   }
   std::optional<std::string> bytes = platform::ReadRegularFile(source.string(), kLargestPuzzleFile);
   if (!bytes) {
-    bool missing = platform::WhyNotRead(source.string(), kLargestPuzzleFile) == platform::ReadProblem::Missing;
+    bool missing =
+        platform::WhyNotRead(source.string(), kLargestPuzzleFile) == platform::ReadProblem::Missing;
     tell(platform::Cp1252ToUtf8(MessageText(missing ? "PZNAOECW" : "PZPROBLE")));
     return false;
   }

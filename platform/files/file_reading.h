@@ -25,7 +25,7 @@ std::optional<std::string> ReadCommandLineFile(const std::string& nativePath, st
 
 // Why a file could not be read, so that the user hears the real cause.
 enum class ReadProblem {
-  Missing,     // nothing of that name, or a link to nothing
+  Missing,  // nothing of that name, or a link to nothing
   Folder,
   NotAFile,    // a pipe, device or socket
   TooLarge,    // larger than the reader takes

@@ -41,7 +41,9 @@ constexpr std::string_view kTemporaryPrefix = ".qdl-";
 constexpr std::string_view kTemporaryPattern = "XXXXXX";
 constexpr int kNameAttempts = 100;
 
-bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
 
 // Files a save left behind when the program was killed in the middle: none holds a lock any more.
 void RemoveLeftovers(const std::string& folder) {
@@ -55,7 +57,8 @@ void RemoveLeftovers(const std::string& folder) {
     struct stat named {};
     // The name is checked again once locked: it may meanwhile belong to another save's file.
     if (fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-        fstatat(dirfd(directory), entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(opened, named)) {
+        fstatat(dirfd(directory), entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        SameFile(opened, named)) {
       unlinkat(dirfd(directory), entry->d_name, 0);
     }
     close(fd);
@@ -64,7 +67,8 @@ void RemoveLeftovers(const std::string& folder) {
 }
 
 std::string TemporaryName(const std::string& folder) {
-  static constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  static constexpr std::string_view kLetters =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   std::random_device random;
   std::string name = folder + std::string(kTemporaryPrefix);
   for (std::size_t i = 0; i < kTemporaryPattern.size(); ++i) name += kLetters[random() % kLetters.size()];
@@ -77,16 +81,23 @@ struct Temporary {
   std::string name;
 };
 
-// A file without a name cannot be taken by any clean-up. File systems without such files get a
-// named one: should a clean-up remove it before it is locked, another is made.
+// The link that gives a file without a name its name goes through the process's own table of
+// open files.
+constexpr const char* kOpenFiles = "/proc/self/fd/";
+
+// A file without a name cannot be taken by any clean-up. File systems without such files (and
+// systems that cannot name one later) get a named one: should a clean-up remove it before it is
+// locked, another is made.
 Temporary CreateTemporary(const std::string& folder) {
   Temporary temporary;
-  temporary.fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-  if (temporary.fd >= 0) {
-    flock(temporary.fd, LOCK_EX);
-    return temporary;
+  if (access(kOpenFiles, F_OK) == 0) {
+    temporary.fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (temporary.fd >= 0) {
+      flock(temporary.fd, LOCK_EX);
+      return temporary;
+    }
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return temporary;
   }
-  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return temporary;
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     std::string name = TemporaryName(folder);
     int fd = open(name.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0600);
@@ -108,7 +119,7 @@ Temporary CreateTemporary(const std::string& folder) {
 // Gives the locked file without a name one of the temporary pattern, from which it can be renamed.
 bool LinkTemporary(Temporary& temporary, const std::string& folder) {
   if (!temporary.name.empty()) return true;
-  std::string self = "/proc/self/fd/" + std::to_string(temporary.fd);
+  std::string self = kOpenFiles + std::to_string(temporary.fd);
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     std::string name = TemporaryName(folder);
     if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
@@ -159,8 +170,9 @@ SaveResult SaveFileContents(const std::string& nativePath, std::string_view cont
     mode &= ~mask;
   }
   // Renamed while still locked, so that no other save takes it for a leftover.
-  bool saved = fchmod(temporary.fd, mode) == 0 && WriteAll(temporary.fd, contents) && fsync(temporary.fd) == 0 &&
-               LinkTemporary(temporary, folder) && rename(temporary.name.c_str(), nativePath.c_str()) == 0;
+  bool saved = fchmod(temporary.fd, mode) == 0 && WriteAll(temporary.fd, contents) &&
+               fsync(temporary.fd) == 0 && LinkTemporary(temporary, folder) &&
+               rename(temporary.name.c_str(), nativePath.c_str()) == 0;
   if (!saved && !temporary.name.empty()) unlink(temporary.name.c_str());
   close(temporary.fd);
   return saved ? SaveResult::Saved : SaveResult::WriteFailed;

@@ -122,6 +122,7 @@ std::optional<WaveStart> ReadWaveStart(ByteSource& source) {
     if (!ReadExactly(source, chunk.data(), chunk.size())) return std::nullopt;
     uint32_t length = Little32(chunk.data() + 4);
     if (IdIs(chunk.data(), "data")) {
+      start.statedLength = length;
       start.dataLength = static_cast<uint32_t>(std::min<uint64_t>(length, source.Remaining()));
       return start;
     }

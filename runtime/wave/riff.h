@@ -58,7 +58,8 @@ class FileSource final : public ByteSource {
 
 struct WaveStart {
   WaveFormat format;
-  // The data chunk's stated length, cut to what the source holds: a header may claim far more.
+  uint32_t statedLength = 0;  // what the header says the data chunk holds
+  // The stated length cut to what the source holds: a header may claim far more.
   uint32_t dataLength = 0;
 };
 

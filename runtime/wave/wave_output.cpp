@@ -211,7 +211,7 @@ bool WaveFilePlayable(std::string_view path) {
   std::optional<riff::WaveStart> start = riff::ReadWaveStart(source);
   uint8_t firstSample = 0;
   // A recording made silent on purpose is played as such; one cut short before its samples is not.
-  return start && (start->dataLength == 0 || (source.Read(&firstSample, 1) == 1 && !source.Failed()));
+  return start && (start->statedLength == 0 || (source.Read(&firstSample, 1) == 1 && !source.Failed()));
 }
 
 bool WaveBusy() {

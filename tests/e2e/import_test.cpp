@@ -178,11 +178,14 @@ TEST(Import, TheCommandLineSaysWhyAFileCannotBeRead) {
   };
   const Case cases[] = {
       {{"--export-ipuz", root + "nada.pzl", root + "nada.ipuz"}, root + "nada.pzl: Arquivo do jogo sumiu"},
-      {{"--export-ipuz", root + "pasta.pzl", root + "pasta.ipuz"}, root + "pasta.pzl: Erro no arquivo de jogo"},
+      {{"--export-ipuz", root + "pasta.pzl", root + "pasta.ipuz"},
+       root + "pasta.pzl: Erro no arquivo de jogo"},
       {{"--export-ipuz", root + "cano.pzl", root + "cano.ipuz"}, root + "cano.pzl: Erro no arquivo de jogo"},
-      {{"--export-ipuz", root + "grande.pzl", root + "grande.ipuz"}, root + "grande.pzl: Erro no arquivo de jogo"},
+      {{"--export-ipuz", root + "grande.pzl", root + "grande.ipuz"},
+       root + "grande.pzl: Erro no arquivo de jogo"},
       {{"--import", root + "nada.xd", "--into", root}, root + "nada.xd: Arquivo de importação não achado."},
-      {{"--import", root + "cano.pzl", "--into", root + "pasta.pzl"}, root + "cano.pzl: Problemas na leitura do arquivo."},
+      {{"--import", root + "cano.pzl", "--into", root + "pasta.pzl"},
+       root + "cano.pzl: Problemas na leitura do arquivo."},
       {{"--keys", root + "nada.txt"}, root + "nada.txt: no such file"},
   };
   for (const Case& c : cases) {

@@ -536,7 +536,8 @@ TEST_F(PuzzleFilesTest, SavingANewPuzzleAsksForTheFolderAndTheName) {
       std::filesystem::remove(games_ / c.savedAs);
     }
   }
-  EXPECT_EQ(FilesIn(games_), (std::vector<std::string>{"brasil", "natureza"})) << "nothing beside the folders";
+  EXPECT_EQ(FilesIn(games_), (std::vector<std::string>{"brasil", "natureza"}))
+      << "nothing beside the folders";
   EXPECT_EQ(FilesIn(games_ / "brasil"), std::vector<std::string>{});
   EXPECT_EQ(FilesIn(games_ / "natureza"), std::vector<std::string>{});
 }

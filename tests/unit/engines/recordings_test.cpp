@@ -14,6 +14,7 @@
 
 #include "platform/system/codepage.h"
 #include "runtime/speech/spoken_numbers.h"
+#include "tests/test_folder.h"
 #include "tools/recordings/generator.h"
 #include "tools/recordings/manifest.h"
 #include "tools/recordings/signal.h"
@@ -21,7 +22,6 @@
 #include "tools/recordings/tones.h"
 #include "tools/recordings/voice.h"
 #include "tools/recordings/wave_file.h"
-#include "tests/test_folder.h"
 
 namespace {
 

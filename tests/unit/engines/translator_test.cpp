@@ -98,9 +98,7 @@ TEST(TranslatorPrepareText, MapsTheTextToTheTranslatorsAlphabet) {
 
 class TranslatorTest : public ::testing::Test {
  protected:
-  void TearDown() override {
-    FreeTranslatorRules();
-  }
+  void TearDown() override { FreeTranslatorRules(); }
 
   std::string Write(const std::string& name, std::string_view content) {
     fs::path path = directory_ / name;

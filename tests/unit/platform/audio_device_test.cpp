@@ -10,8 +10,8 @@
 #include "platform/audio/audio_convert.h"
 #include "platform/console/message_loop.h"
 #include "scoped_env.h"
-#include "wave_files.h"
 #include "tests/test_folder.h"
+#include "wave_files.h"
 
 namespace {
 

@@ -131,6 +131,7 @@ TEST(ReadWaveStart, TheDataLengthIsWhatTheFileHoldsAtMost) {
     std::fclose(file);
     ASSERT_TRUE(start);
     EXPECT_EQ(start->dataLength, c.length);
+    EXPECT_EQ(start->statedLength, c.claimed);
   }
 }
 
