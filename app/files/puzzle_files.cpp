@@ -19,18 +19,17 @@ namespace {
 
 constexpr uint8_t kRed = 4;
 
-// A puzzle or saved game's bytes, or the message that says why there are none: a name with
-// nothing behind it has vanished; a folder, pipe, device or oversized file is no game file.
+// A puzzle or saved game's bytes, or the message that says why there are none.
 struct GameFileBytes {
   std::optional<std::string> bytes;
   std::string_view errorKey;
 };
 
 GameFileBytes ReadGameFile(std::string_view path) {
-  if (path.empty() || !platform::PathExists(path)) return {std::nullopt, "PZARQSUM"};
-  std::optional<std::string> bytes =
-      platform::ReadRegularFile(platform::NativePath(path), kLargestPuzzleFile);
-  if (!bytes) return {std::nullopt, "PZERRARQ"};
+  if (path.empty()) return {std::nullopt, "PZARQSUM"};
+  std::string nativePath = platform::NativePath(path);
+  std::optional<std::string> bytes = platform::ReadRegularFile(nativePath, kLargestPuzzleFile);
+  if (!bytes) return {std::nullopt, GameFileProblemKey(platform::WhyNotRead(nativePath, kLargestPuzzleFile))};
   return {std::move(bytes), ""};
 }
 
@@ -58,6 +57,13 @@ bool IsModelsFolder(std::string_view gamesRoot, std::string_view name) {
   std::error_code error;
   return std::filesystem::equivalent(platform::NativePath(std::string(gamesRoot) + "\\" + std::string(name)),
                                      platform::NativePath(ModelsFolder()), error);
+}
+
+// A typed name keeps the puzzle in the games folder being written to, where it can be found
+// again: a drive and any folder part, in either kind of separator, are left out.
+std::string WithoutFolder(std::string_view name) {
+  std::size_t last = name.find_last_of("\\/:");
+  return std::string(last == std::string_view::npos ? name : name.substr(last + 1));
 }
 
 bool EndsWithPzl(std::string_view name) {
@@ -100,9 +106,14 @@ bool SavePuzzle(std::string& path) {
       if (!ChooseGameFolder(puzzle.GameFolder)) return false;
       platform::SetCurrentDirectory(puzzle.GameFolder);
       SayMessage("PZINFNOM", 1);
-      std::string name = ChooseFile(10, "*.pzl");
-      if (name.empty()) {
+      std::string typed = ChooseFile(10, "*.pzl");
+      if (typed.empty()) {
         SayMessage("PZDESIST", 1);
+        return false;
+      }
+      std::string name = WithoutFolder(typed);
+      if (name.empty()) {
+        SayMessage("PZNAOGRV", 2);
         return false;
       }
       if (!EndsWithPzl(name)) name += ".pzl";

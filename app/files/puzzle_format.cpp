@@ -193,3 +193,17 @@ void TakePuzzleText(const PuzzleText& text, TPuzzle& puzzle) {
   puzzle.Across = text.Across;
   puzzle.Down = text.Down;
 }
+
+std::string_view GameFileProblemKey(platform::ReadProblem problem) {
+  switch (problem) {
+    case platform::ReadProblem::Missing:
+      return "PZARQSUM";
+    case platform::ReadProblem::Unreadable:
+      return "PZPROBLE";
+    case platform::ReadProblem::Folder:
+    case platform::ReadProblem::NotAFile:
+    case platform::ReadProblem::TooLarge:
+      break;
+  }
+  return "PZERRARQ";
+}

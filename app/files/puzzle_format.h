@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "app/puzzle/puzzle.h"
+#include "platform/files/file_reading.h"
 
 // Far beyond any real puzzle (15 x 15 cells, two clues of 999 characters each at most), and
 // small enough that a wrong file chosen by mistake is not read into memory.
@@ -14,6 +15,11 @@ inline constexpr std::size_t kLargestPuzzleFile = 4 << 20;
 // What is kept of an authorship line and of a clue.
 inline constexpr std::size_t kLongestHeaderLine = 255;
 inline constexpr std::size_t kLongestClue = 999;
+
+// The message key for a puzzle or saved game that could not be read: a name with nothing behind
+// it has vanished, a file the program may not read is a reading problem, and a folder, pipe,
+// device or oversized file is no game file.
+std::string_view GameFileProblemKey(platform::ReadProblem problem);
 
 // Lines of a text file; CR LF or LF ends a line, and the last line may have no end.
 class LineReader {

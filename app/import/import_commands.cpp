@@ -36,7 +36,9 @@ bool ImportOne(const fs::path& source, const fs::path& intoFolder, std::ostream&
   }
   std::optional<std::string> bytes = platform::ReadRegularFile(source.string(), kLargestPuzzleFile);
   if (!bytes) {
-    tell(platform::Cp1252ToUtf8(MessageText("PZPROBLE")));
+    bool missing =
+        platform::WhyNotRead(source.string(), kLargestPuzzleFile) == platform::ReadProblem::Missing;
+    tell(platform::Cp1252ToUtf8(MessageText(missing ? "PZNAOECW" : "PZPROBLE")));
     return false;
   }
   TPuzzle puzzle;
@@ -81,7 +83,8 @@ int ImportIntoFolder(const std::string& source, const std::string& intoFolder, s
 int ExportIpuzFile(const std::string& pzlPath, const std::string& ipuzPath, std::ostream& messages) {
   std::optional<std::string> bytes = platform::ReadRegularFile(pzlPath, kLargestPuzzleFile);
   if (!bytes) {
-    messages << pzlPath << ": " << platform::Cp1252ToUtf8(MessageText("PZARQSUM")) << "\n";
+    std::string_view key = GameFileProblemKey(platform::WhyNotRead(pzlPath, kLargestPuzzleFile));
+    messages << pzlPath << ": " << platform::Cp1252ToUtf8(MessageText(key)) << "\n";
     return 1;
   }
   PuzzleText text = ParsePuzzle(*bytes);

@@ -45,6 +45,22 @@ int Fail(const std::string& message) {
 // A key script is typed by hand or made by a generator: far below this.
 constexpr std::size_t kLargestKeyScript = 64 << 20;
 
+std::string WhyNotRead(const std::string& path, std::size_t maxBytes) {
+  switch (platform::WhyNotRead(path, maxBytes)) {
+    case platform::ReadProblem::Missing:
+      return path + ": no such file";
+    case platform::ReadProblem::Folder:
+      return path + ": a folder, not a file";
+    case platform::ReadProblem::NotAFile:
+      return path + ": not a regular file";
+    case platform::ReadProblem::TooLarge:
+      return path + ": larger than " + std::to_string(maxBytes >> 20) + " MiB";
+    case platform::ReadProblem::Unreadable:
+      break;
+  }
+  return path + ": cannot be read";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -76,7 +92,7 @@ int main(int argc, char** argv) {
     platform::KeyScript script;
     if (!options.keysFile.empty()) {
       std::optional<std::string> text = platform::ReadCommandLineFile(options.keysFile, kLargestKeyScript);
-      if (!text) return Fail("cannot read " + options.keysFile);
+      if (!text) return Fail(WhyNotRead(options.keysFile, kLargestKeyScript));
       script = platform::ParseKeyScript(*text);
       if (!script.error.empty()) return Fail(options.keysFile + ": " + script.error);
     }

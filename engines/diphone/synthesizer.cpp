@@ -112,20 +112,6 @@ std::string WithBackslash(std::string folder) {
   return folder;
 }
 
-// Reads a letter sound's header through the RIFF reader of the wave output.
-class StreamSource final : public riff::ByteSource {
- public:
-  explicit StreamSource(std::FILE* stream) : stream_(stream) {}
-  std::size_t Read(uint8_t* into, std::size_t count) override { return std::fread(into, 1, count, stream_); }
-  bool Skip(uint64_t count) override {
-    return count <= static_cast<uint64_t>(INT64_MAX) &&
-           fseeko(stream_, static_cast<off_t>(count), SEEK_CUR) == 0;
-  }
-
- private:
-  std::FILE* stream_;
-};
-
 // Output
 
 void Flush() {
@@ -252,7 +238,7 @@ bool PlayLetterSound(std::string_view unit) {
       platform::NativePath(State().lettersFolder + std::string(unit) + ".wav"), kLargestLetterSound));
   std::optional<riff::WaveStart> start;
   if (file) {
-    StreamSource source(file.get());
+    riff::FileSource source(file.get());
     start = riff::ReadWaveStart(source);
   }
   bool found = start && start->dataLength > 0 && start->format.rate == static_cast<int>(kSampleRate) &&

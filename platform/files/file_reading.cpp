@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 
 namespace platform {
 
@@ -68,6 +69,18 @@ std::optional<std::string> ReadCommandLineFile(const std::string& nativePath, st
     contents = ReadAll(fd, maxBytes);
   close(fd);
   return contents;
+}
+
+ReadProblem WhyNotRead(const std::string& nativePath, std::size_t maxBytes) {
+  struct stat info {};
+  if (nativePath.empty()) return ReadProblem::Missing;
+  if (stat(nativePath.c_str(), &info) != 0) {
+    return errno == EACCES || errno == EIO ? ReadProblem::Unreadable : ReadProblem::Missing;
+  }
+  if (S_ISDIR(info.st_mode)) return ReadProblem::Folder;
+  if (!S_ISREG(info.st_mode)) return ReadProblem::NotAFile;
+  if (static_cast<uint64_t>(info.st_size) > maxBytes) return ReadProblem::TooLarge;
+  return ReadProblem::Unreadable;
 }
 
 std::FILE* OpenRegularStream(const std::string& nativePath, std::size_t maxBytes) {

@@ -23,6 +23,18 @@ std::optional<std::string> ReadRegularFile(const std::string& nativePath, std::s
 // read to its end, at most `maxBytes`; nothing for a folder, a device or a failed read.
 std::optional<std::string> ReadCommandLineFile(const std::string& nativePath, std::size_t maxBytes);
 
+// Why a file could not be read, so that the user hears the real cause.
+enum class ReadProblem {
+  Missing,  // nothing of that name, or a link to nothing
+  Folder,
+  NotAFile,    // a pipe, device or socket
+  TooLarge,    // larger than the reader takes
+  Unreadable,  // not allowed to read it, or a read failed
+};
+
+// Looks at what stands at `nativePath` after one of the readers above gave nothing.
+ReadProblem WhyNotRead(const std::string& nativePath, std::size_t maxBytes);
+
 // The same as an open stdio stream (close-on-exec), for readers that seek: nothing when the file
 // is missing, not a regular file or larger than `maxBytes`.
 std::FILE* OpenRegularStream(const std::string& nativePath, std::size_t maxBytes);

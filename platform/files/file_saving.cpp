@@ -7,8 +7,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <random>
+#include <string>
 #include <string_view>
-#include <vector>
 
 namespace platform {
 
@@ -34,9 +35,15 @@ bool WriteAll(int fd, std::string_view contents) {
 }
 
 // New content is written to a file of this pattern beside the old one. The name is short, so any
-// name the file system takes can be saved; a save holds a lock on its file while it lasts.
+// name the file system takes can be saved; a save holds a lock on its file from before the file
+// has a name until it has taken the old one's place.
 constexpr std::string_view kTemporaryPrefix = ".qdl-";
 constexpr std::string_view kTemporaryPattern = "XXXXXX";
+constexpr int kNameAttempts = 100;
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
 
 // Files a save left behind when the program was killed in the middle: none holds a lock any more.
 void RemoveLeftovers(const std::string& folder) {
@@ -46,13 +53,82 @@ void RemoveLeftovers(const std::string& folder) {
     if (!IsSaveLeftover(entry->d_name)) continue;
     int fd = openat(dirfd(directory), entry->d_name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) continue;
-    struct stat info {};
-    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0) {
+    struct stat opened {};
+    struct stat named {};
+    // The name is checked again once locked: it may meanwhile belong to another save's file.
+    if (fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        fstatat(dirfd(directory), entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        SameFile(opened, named)) {
       unlinkat(dirfd(directory), entry->d_name, 0);
     }
     close(fd);
   }
   closedir(directory);
+}
+
+std::string TemporaryName(const std::string& folder) {
+  static constexpr std::string_view kLetters =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::random_device random;
+  std::string name = folder + std::string(kTemporaryPrefix);
+  for (std::size_t i = 0; i < kTemporaryPattern.size(); ++i) name += kLetters[random() % kLetters.size()];
+  return name;
+}
+
+// The save's file, locked; `name` stays empty while it has none.
+struct Temporary {
+  int fd = -1;
+  std::string name;
+};
+
+// The link that gives a file without a name its name goes through the process's own table of
+// open files.
+constexpr const char* kOpenFiles = "/proc/self/fd/";
+
+// A file without a name cannot be taken by any clean-up. File systems without such files (and
+// systems that cannot name one later) get a named one: should a clean-up remove it before it is
+// locked, another is made.
+Temporary CreateTemporary(const std::string& folder) {
+  Temporary temporary;
+  if (access(kOpenFiles, F_OK) == 0) {
+    temporary.fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (temporary.fd >= 0) {
+      flock(temporary.fd, LOCK_EX);
+      return temporary;
+    }
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return temporary;
+  }
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    std::string name = TemporaryName(folder);
+    int fd = open(name.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) return temporary;
+    flock(fd, LOCK_EX);
+    struct stat opened {};
+    struct stat named {};
+    if (fstat(fd, &opened) == 0 && lstat(name.c_str(), &named) == 0 && SameFile(opened, named)) {
+      temporary.fd = fd;
+      temporary.name = std::move(name);
+      return temporary;
+    }
+    close(fd);
+  }
+  return temporary;
+}
+
+// Gives the locked file without a name one of the temporary pattern, from which it can be renamed.
+bool LinkTemporary(Temporary& temporary, const std::string& folder) {
+  if (!temporary.name.empty()) return true;
+  std::string self = kOpenFiles + std::to_string(temporary.fd);
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    std::string name = TemporaryName(folder);
+    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      temporary.name = std::move(name);
+      return true;
+    }
+    if (errno != EEXIST) return false;
+  }
+  return false;
 }
 
 }  // namespace
@@ -80,13 +156,8 @@ SaveResult SaveFileContents(const std::string& nativePath, std::string_view cont
   }
 
   RemoveLeftovers(folder);
-  std::string temporary = folder + std::string(kTemporaryPrefix) + std::string(kTemporaryPattern);
-  std::vector<char> pattern(temporary.begin(), temporary.end());
-  pattern.push_back('\0');
-  int fd = mkostemp(pattern.data(), O_CLOEXEC);
-  if (fd < 0) return SaveResult::CannotCreate;
-  temporary = pattern.data();
-  flock(fd, LOCK_EX);
+  Temporary temporary = CreateTemporary(folder);
+  if (temporary.fd < 0) return SaveResult::CannotCreate;
 
   // A replaced file keeps its permissions; a new one gets the usual ones.
   struct stat old {};
@@ -99,10 +170,11 @@ SaveResult SaveFileContents(const std::string& nativePath, std::string_view cont
     mode &= ~mask;
   }
   // Renamed while still locked, so that no other save takes it for a leftover.
-  bool saved = fchmod(fd, mode) == 0 && WriteAll(fd, contents) && fsync(fd) == 0 &&
-               rename(temporary.c_str(), nativePath.c_str()) == 0;
-  if (!saved) unlink(temporary.c_str());
-  close(fd);
+  bool saved = fchmod(temporary.fd, mode) == 0 && WriteAll(temporary.fd, contents) &&
+               fsync(temporary.fd) == 0 && LinkTemporary(temporary, folder) &&
+               rename(temporary.name.c_str(), nativePath.c_str()) == 0;
+  if (!saved && !temporary.name.empty()) unlink(temporary.name.c_str());
+  close(temporary.fd);
   return saved ? SaveResult::Saved : SaveResult::WriteFailed;
 }
 

@@ -122,14 +122,21 @@ ParsedInteger ParseInteger(std::string_view text) {
   return parsed;
 }
 
-}  // namespace
-
-std::string ConfigRead(std::string_view section, std::string_view key) {
-  std::string file = ConfigFile();
+std::string ReadExpanded(const std::string& file, std::string_view section, std::string_view key) {
   std::string_view wantedSection = section.empty() ? kSuiteSection : section;
   std::string value = platform::ReadProfileValue(file, wantedSection, key).value_or("");
   if (value.empty() || value.find('@') == std::string::npos) return value;
   return ExpandProgramFolder(value, ProgramFolder(file));
+}
+
+}  // namespace
+
+std::string ConfigRead(std::string_view section, std::string_view key) {
+  return ReadExpanded(ConfigFile(), section, key);
+}
+
+std::string SystemConfigRead(std::string_view section, std::string_view key) {
+  return ReadExpanded(SystemConfigFile(), section, key);
 }
 
 std::string ProfileRead(std::string_view section, std::string_view key, std::string_view defaultValue) {

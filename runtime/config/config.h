@@ -10,6 +10,10 @@
 // program folder. Empty when the key is missing.
 std::string ConfigRead(std::string_view section, std::string_view key);
 
+// A setting that names code to run: like ConfigRead, but only the system directory's file is
+// read, so a SONIRA.INI in whatever folder the program was started from cannot choose it.
+std::string SystemConfigRead(std::string_view section, std::string_view key);
+
 // The plain read: SONIRA.INI of the system directory only, no expansion, `defaultValue`
 // when the file or key is missing.
 std::string ProfileRead(std::string_view section, std::string_view key, std::string_view defaultValue);

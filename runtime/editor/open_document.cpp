@@ -39,14 +39,14 @@ bool OpenDocument(std::string_view target) {
   std::string name(target);
   if (StartsWithNoCase(name, "http://") || StartsWithNoCase(name, "https://") ||
       StartsWithNoCase(name, "www.")) {
-    std::string browser = ConfigRead("SONIRA", "PROG.HTM");
+    std::string browser = SystemConfigRead("SONIRA", "PROG.HTM");
     return Launch(browser.empty() ? kDesktopOpener : ProgramPath(browser), {platform::Cp1252ToUtf8(name)});
   }
   std::string path = platform::NativePath(name);
   std::size_t dot = name.find('.');
   std::string extension = dot == std::string::npos ? "" : UpperText(name.substr(dot + 1, 3));
   if (extension == "EXE" || extension == "COM" || platform::IsProgramFile(path)) return Launch(path, {});
-  std::string program = extension.empty() ? "" : ConfigRead("SONIRA", "PROG." + extension);
+  std::string program = extension.empty() ? "" : SystemConfigRead("SONIRA", "PROG." + extension);
   return Launch(program.empty() ? kDesktopOpener : ProgramPath(program), {path});
 }
 

@@ -1,7 +1,10 @@
 #include "runtime/wave/riff.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -72,6 +75,25 @@ bool MemorySource::Skip(uint64_t count) {
   return true;
 }
 
+std::size_t FileSource::Read(uint8_t* into, std::size_t count) {
+  std::size_t got = std::fread(into, 1, count, file_);
+  if (std::ferror(file_) != 0) failed_ = true;
+  return got;
+}
+
+bool FileSource::Skip(uint64_t count) {
+  // Past the end is allowed here; the next read then finds nothing.
+  if (count > static_cast<uint64_t>(INT64_MAX)) return false;
+  return fseeko(file_, static_cast<off_t>(count), SEEK_CUR) == 0;
+}
+
+uint64_t FileSource::Remaining() {
+  struct stat info {};
+  off_t at = ftello(file_);
+  if (at < 0 || fstat(fileno(file_), &info) != 0 || info.st_size <= at) return 0;
+  return static_cast<uint64_t>(info.st_size - at);
+}
+
 std::optional<WaveStart> ReadWaveStart(ByteSource& source) {
   std::array<uint8_t, kRiffHeaderSize> header{};
   if (!ReadExactly(source, header.data(), header.size()) || !IdIs(header.data(), "RIFF")) return std::nullopt;
@@ -100,7 +122,8 @@ std::optional<WaveStart> ReadWaveStart(ByteSource& source) {
     if (!ReadExactly(source, chunk.data(), chunk.size())) return std::nullopt;
     uint32_t length = Little32(chunk.data() + 4);
     if (IdIs(chunk.data(), "data")) {
-      start.dataLength = length;
+      start.statedLength = length;
+      start.dataLength = static_cast<uint32_t>(std::min<uint64_t>(length, source.Remaining()));
       return start;
     }
     if (!source.Skip(uint64_t{length} + (length & 1))) return std::nullopt;
@@ -115,7 +138,7 @@ std::optional<WaveData> FindWaveData(const uint8_t* image, std::size_t size) {
   WaveData data;
   data.format = start->format;
   data.samples = image + source.Position();
-  data.length = std::min<std::size_t>(start->dataLength, size - source.Position());
+  data.length = start->dataLength;
   return data;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 
 namespace riff {
@@ -23,6 +24,8 @@ class ByteSource {
   virtual std::size_t Read(uint8_t* into, std::size_t count) = 0;
   // Moves `count` bytes on; false when the source ends first.
   virtual bool Skip(uint64_t count) = 0;
+  // How many bytes are left to read.
+  virtual uint64_t Remaining() = 0;
 };
 
 class MemorySource final : public ByteSource {
@@ -30,6 +33,7 @@ class MemorySource final : public ByteSource {
   MemorySource(const uint8_t* bytes, std::size_t size) : bytes_(bytes), size_(size) {}
   std::size_t Read(uint8_t* into, std::size_t count) override;
   bool Skip(uint64_t count) override;
+  uint64_t Remaining() override { return size_ - position_; }
   std::size_t Position() const { return position_; }
 
  private:
@@ -38,8 +42,24 @@ class MemorySource final : public ByteSource {
   std::size_t position_ = 0;
 };
 
+// An open file, read from where it stands.
+class FileSource final : public ByteSource {
+ public:
+  explicit FileSource(std::FILE* file) : file_(file) {}
+  std::size_t Read(uint8_t* into, std::size_t count) override;
+  bool Skip(uint64_t count) override;
+  uint64_t Remaining() override;
+  bool Failed() const { return failed_; }  // a read failed, not just ended
+
+ private:
+  std::FILE* file_;
+  bool failed_ = false;
+};
+
 struct WaveStart {
   WaveFormat format;
+  uint32_t statedLength = 0;  // what the header says the data chunk holds
+  // The stated length cut to what the source holds: a header may claim far more.
   uint32_t dataLength = 0;
 };
 

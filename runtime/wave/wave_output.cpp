@@ -106,27 +106,6 @@ void QueueBlock(const uint8_t* data, std::size_t length) {
   }
 }
 
-// A readable file, piece by piece.
-class FileSource final : public riff::ByteSource {
- public:
-  explicit FileSource(std::FILE* file) : file_(file) {}
-  std::size_t Read(uint8_t* into, std::size_t count) override {
-    std::size_t got = std::fread(into, 1, count, file_);
-    if (std::ferror(file_) != 0) failed_ = true;
-    return got;
-  }
-  bool Skip(uint64_t count) override {
-    // Past the end is allowed here; the next read then finds nothing.
-    if (count > static_cast<uint64_t>(INT64_MAX)) return false;
-    return fseeko(file_, static_cast<off_t>(count), SEEK_CUR) == 0;
-  }
-  bool Failed() const { return failed_; }
-
- private:
-  std::FILE* file_;
-  bool failed_ = false;
-};
-
 class OpenFile {
  public:
   explicit OpenFile(const std::string& path)
@@ -147,7 +126,7 @@ class OpenFile {
 std::optional<int> StreamFile(std::string_view path) {
   OpenFile file(platform::NativePath(path));
   if (file.get() == nullptr) return std::nullopt;
-  FileSource source(file.get());
+  riff::FileSource source(file.get());
   std::optional<riff::WaveStart> start = riff::ReadWaveStart(source);
   if (!start) return std::nullopt;
   WaveState& w = Wave();
@@ -228,11 +207,11 @@ int PlayFile(std::string_view path) {
 bool WaveFilePlayable(std::string_view path) {
   OpenFile file(platform::NativePath(path));
   if (file.get() == nullptr) return false;
-  FileSource source(file.get());
+  riff::FileSource source(file.get());
   std::optional<riff::WaveStart> start = riff::ReadWaveStart(source);
   uint8_t firstSample = 0;
   // A recording made silent on purpose is played as such; one cut short before its samples is not.
-  return start && (start->dataLength == 0 || (source.Read(&firstSample, 1) == 1 && !source.Failed()));
+  return start && (start->statedLength == 0 || (source.Read(&firstSample, 1) == 1 && !source.Failed()));
 }
 
 bool WaveBusy() {

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -72,6 +73,7 @@ TEST(Authoring, ANewPuzzleFromTheBlankGridIsTypedCheckedSavedAndWon) {
 
 const std::string kHeader = "Casas\r\nTeste\r\nAna\r\n1/2/2020\r\n\r\n";
 constexpr const char* kHousesPath = "kirvas/cruzadas/testes/casa.pzl";
+const std::string kHouses = kHeader + Lines({"SOL", "ASA", "L*R", "", "H A1 Astro", "V A1 Sal"});
 
 TEST(Authoring, RowsAndColumnsComeAndGoWithTheirCluesAndUnsavedWorkIsAskedAbout) {
   SessionSandbox sandbox;
@@ -120,8 +122,7 @@ TEST(Authoring, AModelKeepsItsGridAndCluesAndTakesTheDefaultsOfANewPuzzle) {
 
 TEST(Authoring, HelpTheMenuTheClockAndSavingUnderAnotherName) {
   SessionSandbox sandbox;
-  const std::string houses = kHeader + Lines({"SOL", "ASA", "L*R", "", "H A1 Astro", "V A1 Sal"});
-  sandbox.WriteDataFile(kHousesPath, houses);
+  sandbox.WriteDataFile(kHousesPath, kHouses);
   SessionResult result = sandbox.Run(
       "e <Enter> casa.pzl <Enter> <F1> <Enter> <Right> <Down> <Down> <F9> l <Enter> <C-F2> <Enter> outra "
       "<Enter> "
@@ -136,8 +137,8 @@ TEST(Authoring, HelpTheMenuTheClockAndSavingUnderAnotherName) {
                                     "speak Impossível criar legenda aqui", "beep"}));
   EXPECT_TRUE(HeardInOrder(result, {"speak Escolha uma pasta de jogos", "speak testes",
                                     "speak Informe o nome do arquivo .PZL a gravar: "}));
-  EXPECT_EQ(ReadDataFile(sandbox, "kirvas/cruzadas/testes/outra.pzl"), houses);
-  EXPECT_EQ(ReadDataFile(sandbox, kHousesPath), houses);
+  EXPECT_EQ(ReadDataFile(sandbox, "kirvas/cruzadas/testes/outra.pzl"), kHouses);
+  EXPECT_EQ(ReadDataFile(sandbox, kHousesPath), kHouses);
   EXPECT_TRUE(HeardInOrder(result, {"speak outra.pzl", "beep", "time 09:27", "date 2026-03-14", "beep"}));
   // Esc in the menu gives up; nothing changed since the save, so Esc leaves at once.
   EXPECT_TRUE(HeardInOrder(result, {"speak S - salvar jogo", "speak Desistiu...", "beep",
@@ -145,6 +146,21 @@ TEST(Authoring, HelpTheMenuTheClockAndSavingUnderAnotherName) {
   // A clue written from the menu is a change: leaving asks first.
   EXPECT_TRUE(HeardInOrder(result, {"speak Ok", "letter 83", "speak Você não salvou seu trabalho.",
                                     "speak Quer mesmo sair sem gravar? "}));
+}
+
+// A name typed with a folder or a drive is saved in the chosen games folder under its own name,
+// where the editor finds it again.
+TEST(Authoring, ANameTypedWithAFolderStaysInTheChosenGamesFolder) {
+  SessionSandbox sandbox;
+  sandbox.WriteDataFile(kHousesPath, kHouses);
+  SessionResult result = sandbox.Run(
+      "e <Enter> casa.pzl <Enter> <C-F2> <Enter> ..\\..\\fora <Enter> <Esc> "
+      "e <Enter> fora.pzl <Enter> <Esc>");
+  EXPECT_EQ(result.exitCode, 3) << result.errorOutput;
+  EXPECT_TRUE(HeardInOrder(result, {"speak Gravando: ", "speak fora.pzl"}));
+  EXPECT_EQ(ReadDataFile(sandbox, "kirvas/cruzadas/testes/fora.pzl"), kHouses);
+  EXPECT_FALSE(std::filesystem::exists(sandbox.directory() + "/root/kirvas/fora.pzl"));
+  EXPECT_EQ(result.screen[0], "Quadrilo fora.pzl") << "the editor opened it again";
 }
 
 // A column inserted before the first of a shipped puzzle moves every clue one column to the

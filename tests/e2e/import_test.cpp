@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -161,6 +162,38 @@ TEST(Import, TheCommandLineConvertsWithoutTheScreen) {
   EXPECT_EQ(ReadDataFile(sandbox, from + "mar.pzl"), sea);
   EXPECT_NE(sandbox.Run("", {"--export-ipuz", root + into + "nada.pzl", root + into + "nada.ipuz"}).exitCode,
             0);
+}
+
+// A file named on the command line that cannot be read is named for what it is, not taken for a
+// puzzle that has vanished.
+TEST(Import, TheCommandLineSaysWhyAFileCannotBeRead) {
+  SessionSandbox sandbox;
+  const std::string root = sandbox.directory() + "/root/";
+  sandbox.WriteDataFile("grande.pzl", std::string(5 << 20, 'x'));
+  std::filesystem::create_directories(root + "pasta.pzl");
+  ASSERT_EQ(mkfifo((root + "cano.pzl").c_str(), 0600), 0);
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string said;
+  };
+  const Case cases[] = {
+      {{"--export-ipuz", root + "nada.pzl", root + "nada.ipuz"}, root + "nada.pzl: Arquivo do jogo sumiu"},
+      {{"--export-ipuz", root + "pasta.pzl", root + "pasta.ipuz"},
+       root + "pasta.pzl: Erro no arquivo de jogo"},
+      {{"--export-ipuz", root + "cano.pzl", root + "cano.ipuz"}, root + "cano.pzl: Erro no arquivo de jogo"},
+      {{"--export-ipuz", root + "grande.pzl", root + "grande.ipuz"},
+       root + "grande.pzl: Erro no arquivo de jogo"},
+      {{"--import", root + "nada.xd", "--into", root}, root + "nada.xd: Arquivo de importação não achado."},
+      {{"--import", root + "cano.pzl", "--into", root + "pasta.pzl"},
+       root + "cano.pzl: Problemas na leitura do arquivo."},
+      {{"--keys", root + "nada.txt"}, root + "nada.txt: no such file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said);
+    SessionResult result = sandbox.Run("", c.arguments);
+    EXPECT_NE(result.exitCode, 0);
+    EXPECT_THAT(result.errorOutput, ::testing::HasSubstr(c.said));
+  }
 }
 
 // The grid editor's menu writes the puzzle as .ipuz beside its file, asking before it replaces one.

@@ -18,6 +18,7 @@
 #include "runtime/console/scripted_session.h"
 #include "runtime/console/text_console.h"
 #include "runtime/speech/sound_log.h"
+#include "tests/test_folder.h"
 #include "runtime/speech/speech_output.h"
 #include "runtime/wave/wave_output.h"
 #include "scoped_env.h"
@@ -68,10 +69,6 @@ struct ProgramEnded {
 class ConsoleTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    directory_ = std::filesystem::temp_directory_path() /
-                 ("quadrilo-unit-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(directory_);
     systemEnv_.emplace("SONIRA_SYSDIR", directory_.string());
     rootEnv_.emplace("SONIRA_ROOT", (directory_ / "root").string());
     platform::ResetMessageLoop();
@@ -94,8 +91,6 @@ class ConsoleTest : public ::testing::Test {
     platform::ResetMessageLoop();
     systemEnv_.reset();
     rootEnv_.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(directory_, ignored);
   }
 
   void WriteConfig(const std::string& text) { std::ofstream(directory_ / "SONIRA.INI") << text; }
@@ -130,7 +125,8 @@ class ConsoleTest : public ::testing::Test {
   }
 
   std::vector<PaintedRun> painted;
-  std::filesystem::path directory_;
+  TestFolder folder_;
+  std::filesystem::path directory_ = folder_.path();
   std::optional<ScopedEnv> systemEnv_;
   std::optional<ScopedEnv> rootEnv_;
 };

@@ -30,7 +30,7 @@ TEST(DamagedFiles, AKeyScriptThatIsNoFileIsAMistakeOnTheCommandLine) {
   std::filesystem::create_directories(sandbox.directory() + "/pasta");
   SessionResult result = sandbox.Run("", {"--keys", sandbox.directory() + "/pasta"});
   EXPECT_EQ(result.exitCode, 2);
-  EXPECT_THAT(result.errorOutput, HasSubstr("cannot read"));
+  EXPECT_THAT(result.errorOutput, HasSubstr(sandbox.directory() + "/pasta: a folder, not a file"));
 }
 
 // Without a usable voice the program cannot speak: the start error is shown and heard from

@@ -503,13 +503,20 @@ TEST_F(PuzzleFilesTest, SavingANewPuzzleAsksForTheFolderAndTheName) {
     const char* name;
     std::string keys;
     std::string savedAs;  // empty: nothing written
+    std::string said;
   };
-  // Folders are offered in order: brasil, natureza.
+  // Folders are offered in order: brasil, natureza. A typed folder or drive would put the
+  // puzzle where "J" and "E" never look: only the name is kept.
   const std::vector<Case> cases = {
-      {"name without extension", "<Enter> novo <Enter>", "brasil/novo.pzl"},
-      {"upper-case extension kept", "<Down> <Enter> OUTRO.PZL <Enter>", "natureza/OUTRO.PZL"},
-      {"empty name gives up", "<Enter> <Enter>", ""},
-      {"folder menu left", "<Esc>", ""},
+      {"name without extension", "<Enter> novo <Enter>", "brasil/novo.pzl", "Gravando: "},
+      {"upper-case extension kept", "<Down> <Enter> OUTRO.PZL <Enter>", "natureza/OUTRO.PZL", "Gravando: "},
+      {"empty name gives up", "<Enter> <Enter>", "", "Desistiu..."},
+      {"folder menu left", "<Esc>", "", "Desistiu..."},
+      {"another games folder", "<Enter> ..\\natureza\\fora <Enter>", "brasil/fora.pzl", "Gravando: "},
+      {"a whole path", "<Enter> c:\\kirvas\\fora.pzl <Enter>", "brasil/fora.pzl", "Gravando: "},
+      {"a drive", "<Down> <Enter> a:bm <Enter>", "natureza/bm.pzl", "Gravando: "},
+      {"a path with slashes", "<Enter> ../../fora <Enter>", "brasil/fora.pzl", "Gravando: "},
+      {"a folder alone", "<Enter> \\ <Enter>", "", std::string("Não consegui gravar o jogo"_cp)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -520,16 +527,19 @@ TEST_F(PuzzleFilesTest, SavingANewPuzzleAsksForTheFolderAndTheName) {
     ForgetHeard();
     Keys(c.keys);
     SavePuzzle(path);
+    EXPECT_TRUE(HeardSaid(c.said));
     if (c.savedAs.empty()) {
       EXPECT_EQ(path, "");
-      EXPECT_TRUE(HeardSaid("Desistiu..."));
     } else {
       EXPECT_TRUE(std::filesystem::exists(games_ / c.savedAs));
-      EXPECT_EQ(std::filesystem::path(platform::NativePath(path)).filename(),
-                std::filesystem::path(c.savedAs).filename());
-      EXPECT_TRUE(HeardSaid("Gravando: "));
+      EXPECT_EQ(path, std::filesystem::path(c.savedAs).filename().string());
+      std::filesystem::remove(games_ / c.savedAs);
     }
   }
+  EXPECT_EQ(FilesIn(games_), (std::vector<std::string>{"brasil", "natureza"}))
+      << "nothing beside the folders";
+  EXPECT_EQ(FilesIn(games_ / "brasil"), std::vector<std::string>{});
+  EXPECT_EQ(FilesIn(games_ / "natureza"), std::vector<std::string>{});
 }
 
 TEST_F(PuzzleFilesTest, RefusingToOverwriteAsksAgainAndKeepsTheFile) {

@@ -14,6 +14,7 @@
 
 #include "platform/system/codepage.h"
 #include "runtime/speech/spoken_numbers.h"
+#include "tests/test_folder.h"
 #include "tools/recordings/generator.h"
 #include "tools/recordings/manifest.h"
 #include "tools/recordings/signal.h"
@@ -278,13 +279,6 @@ TEST(Signals, TrimmingKeepsTheSoundWithShortMarginsAndLevelsNeverClip) {
 
 class ManifestTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    root_ = fs::temp_directory_path() / ("recordings-test-" + std::to_string(::getpid()));
-    fs::remove_all(root_);
-    fs::create_directories(root_);
-  }
-  void TearDown() override { fs::remove_all(root_); }
-
   static std::vector<uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
   void Put(const std::string& relative, std::string_view text) {
     ASSERT_TRUE(WriteFileAtomically(root_ / relative, Bytes(text)));
@@ -294,7 +288,8 @@ class ManifestTest : public ::testing::Test {
     return bytes ? std::string(bytes->begin(), bytes->end()) : "<missing>";
   }
 
-  fs::path root_;
+  TestFolder folder_;
+  fs::path root_ = folder_.path();
 };
 
 TEST_F(ManifestTest, WritesMissingAndOwnFilesButNeverTheUsers) {

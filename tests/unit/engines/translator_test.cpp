@@ -10,6 +10,7 @@
 
 #include "platform/system/codepage.h"
 #include "scoped_env.h"
+#include "tests/test_folder.h"
 
 namespace {
 
@@ -97,15 +98,7 @@ TEST(TranslatorPrepareText, MapsTheTextToTheTranslatorsAlphabet) {
 
 class TranslatorTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "translator_test.XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    directory_ = pattern;
-  }
-  void TearDown() override {
-    FreeTranslatorRules();
-    fs::remove_all(directory_);
-  }
+  void TearDown() override { FreeTranslatorRules(); }
 
   std::string Write(const std::string& name, std::string_view content) {
     fs::path path = directory_ / name;
@@ -144,7 +137,8 @@ class TranslatorTest : public ::testing::Test {
     }
   }
 
-  fs::path directory_;
+  TestFolder temporary_;
+  fs::path directory_ = temporary_.path();
 };
 
 TEST_F(TranslatorTest, WordsWithoutVowelsAreSpelledAndLettersWithoutRulesGiveTheirSound) {

@@ -10,6 +10,7 @@
 #include "platform/audio/audio_convert.h"
 #include "platform/console/message_loop.h"
 #include "scoped_env.h"
+#include "tests/test_folder.h"
 #include "wave_files.h"
 
 namespace {
@@ -83,13 +84,10 @@ class CaptureDeviceTest : public ::testing::Test {
   void SetUp() override {
     platform::ResetMessageLoop();
     platform::UseVirtualClock(0);
-    path_ =
-        std::filesystem::temp_directory_path() / ("quadrilo-capture-" + std::to_string(::getpid()) + ".wav");
   }
   void TearDown() override {
     platform::StopRecordingAudio();
     platform::ResetMessageLoop();
-    std::filesystem::remove(path_);
   }
 
   // The WaveDone tags that arrive, with the time of their arrival.
@@ -110,7 +108,8 @@ class CaptureDeviceTest : public ::testing::Test {
     return Bytes(std::istreambuf_iterator<char>(in), {});
   }
 
-  std::filesystem::path path_;
+  TestFolder folder_;
+  std::filesystem::path path_ = folder_ / "capture.wav";
 };
 
 Bytes Tone(std::size_t samples) {
@@ -153,8 +152,8 @@ TEST_F(CaptureDeviceTest, AResetReportsEveryBlockAndRecordsOnlyWhatWasHeard) {
 
 // SDL's disk driver writes what the sound card would play to a file, in real time.
 TEST(SdlAudioDevice, APlayedSoundReachesTheSoundCard) {
-  std::filesystem::path output =
-      std::filesystem::temp_directory_path() / ("quadrilo-sdl-" + std::to_string(::getpid()) + ".raw");
+  TestFolder folder;
+  std::filesystem::path output = folder / "card.raw";
   ScopedEnv driver("SDL_AUDIODRIVER", "disk");
   ScopedEnv file("SDL_DISKAUDIOFILE", output.string());
   platform::ResetMessageLoop();
@@ -180,7 +179,6 @@ TEST(SdlAudioDevice, APlayedSoundReachesTheSoundCard) {
     std::ifstream in(output, std::ios::binary);
     raw.assign(std::istreambuf_iterator<char>(in), {});
   }
-  std::filesystem::remove(output);
   // 16-bit stereo frames at 48000 Hz; the tone lies between silence.
   std::size_t frames = raw.size() / 4;
   auto left = [&](std::size_t frame) {
@@ -202,8 +200,8 @@ TEST(SdlAudioDevice, APlayedSoundReachesTheSoundCard) {
 // After two seconds of silence the device says it is idle; told to rest, it plays nothing
 // (the disk driver writes no more), and the next sound wakes it.
 TEST(SdlAudioDevice, AnIdleDeviceRestsUntilTheNextSound) {
-  std::filesystem::path output =
-      std::filesystem::temp_directory_path() / ("quadrilo-sdl-idle-" + std::to_string(::getpid()) + ".raw");
+  TestFolder folder;
+  std::filesystem::path output = folder / "card.raw";
   ScopedEnv driver("SDL_AUDIODRIVER", "disk");
   ScopedEnv file("SDL_DISKAUDIOFILE", output.string());
   platform::ResetMessageLoop();
@@ -233,7 +231,6 @@ TEST(SdlAudioDevice, AnIdleDeviceRestsUntilTheNextSound) {
     EXPECT_TRUE(awaits(6));
   }
   platform::ResetMessageLoop();
-  std::filesystem::remove(output);
 }
 
 }  // namespace

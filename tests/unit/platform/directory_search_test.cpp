@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/system/codepage.h"
+#include "tests/test_folder.h"
 
 namespace {
 
@@ -155,15 +156,9 @@ TEST(PackDosTimeTest, DateHighTimeLowClampedToTheDosRange) {
 
 class DirectorySearchTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "directory_search_test.XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-  }
   void TearDown() override {
     std::error_code ignored;
     fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add, ignored);
-    fs::remove_all(folder_, ignored);
   }
 
   // `name` is UTF-8, as it is on disk.
@@ -179,7 +174,8 @@ class DirectorySearchTest : public ::testing::Test {
     return found.value_or(std::vector<platform::DirectoryEntry>{});
   }
 
-  fs::path folder_;
+  TestFolder temporary_;
+  fs::path folder_ = temporary_.path();
 };
 
 TEST_F(DirectorySearchTest, ListsOnlyNamesTheProgramCanOpen) {

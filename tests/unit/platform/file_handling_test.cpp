@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -20,6 +21,7 @@
 #include "platform/files/file_reading.h"
 #include "platform/files/file_saving.h"
 #include "platform/system/launcher.h"
+#include "tests/test_folder.h"
 
 namespace {
 
@@ -29,13 +31,6 @@ using ::testing::IsEmpty;
 
 class FileHandlingTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "file-handling-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    directory_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(directory_); }
-
   static void WriteFile(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
   }
@@ -52,7 +47,8 @@ class FileHandlingTest : public ::testing::Test {
     return names;
   }
 
-  fs::path directory_;
+  TestFolder temporary_;
+  fs::path directory_ = temporary_.path();
 };
 
 // Nothing that is not a regular file of a sensible size is read: a pipe would wait for a writer
@@ -62,6 +58,7 @@ TEST_F(FileHandlingTest, OnlyRegularFilesWithinTheLimitAreRead) {
     const char* what;
     std::function<void(const fs::path&)> make;
     std::optional<std::string> contents;
+    platform::ReadProblem problem = platform::ReadProblem::Unreadable;  // when there are none
   };
   const Case cases[] = {
       {"a file", [](const fs::path& p) { WriteFile(p, "abc"); }, "abc"},
@@ -74,13 +71,17 @@ TEST_F(FileHandlingTest, OnlyRegularFilesWithinTheLimitAreRead) {
          fs::create_symlink(directory_ / "target", p);
        },
        "abc"},
-      {"missing", [](const fs::path&) {}, std::nullopt},
-      {"over the limit", [](const fs::path& p) { WriteFile(p, std::string(101, 'x')); }, std::nullopt},
-      {"a folder", [](const fs::path& p) { fs::create_directory(p); }, std::nullopt},
-      {"a pipe", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, std::nullopt},
-      {"a device", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, std::nullopt},
+      {"missing", [](const fs::path&) {}, std::nullopt, platform::ReadProblem::Missing},
+      {"over the limit", [](const fs::path& p) { WriteFile(p, std::string(101, 'x')); }, std::nullopt,
+       platform::ReadProblem::TooLarge},
+      {"a folder", [](const fs::path& p) { fs::create_directory(p); }, std::nullopt,
+       platform::ReadProblem::Folder},
+      {"a pipe", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, std::nullopt,
+       platform::ReadProblem::NotAFile},
+      {"a device", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, std::nullopt,
+       platform::ReadProblem::NotAFile},
       {"a broken link", [this](const fs::path& p) { fs::create_symlink(directory_ / "nothing", p); },
-       std::nullopt},
+       std::nullopt, platform::ReadProblem::Missing},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -89,6 +90,9 @@ TEST_F(FileHandlingTest, OnlyRegularFilesWithinTheLimitAreRead) {
     fs::remove(directory_ / "target");
     c.make(path);
     EXPECT_EQ(platform::ReadRegularFile(path.string(), 100), c.contents);
+    if (!c.contents) {
+      EXPECT_EQ(platform::WhyNotRead(path.string(), 100), c.problem);
+    }
     std::FILE* stream = platform::OpenRegularStream(path.string(), 100);
     EXPECT_EQ(stream != nullptr, c.contents.has_value());
     if (stream != nullptr) std::fclose(stream);
@@ -141,6 +145,33 @@ TEST_F(FileHandlingTest, TheLongestNameCanBeSaved) {
   ASSERT_EQ(platform::SaveFileContents((directory_ / name).string(), "puzzle"), platform::SaveResult::Saved);
   EXPECT_EQ(ReadFile(directory_ / name), "puzzle");
   EXPECT_THAT(Names(), ElementsAre(name));
+}
+
+// Two programs saving the same game into one folder: each takes the other's fresh temporary
+// file for a leftover of a save cut short only if it could be removed before the save locked it.
+TEST_F(FileHandlingTest, TwoProgramsSavingOneGameNeverFailEachOther) {
+  constexpr int kSaves = 200;
+  const fs::path game = directory_ / "mar.JOG";
+  const std::string contents[] = {std::string(64 << 10, 'a'), std::string(48 << 10, 'b')};
+  pid_t savers[2];
+  for (int i = 0; i < 2; ++i) {
+    savers[i] = fork();
+    ASSERT_GE(savers[i], 0);
+    if (savers[i] == 0) {
+      int failures = 0;
+      for (int n = 0; n < kSaves; ++n) {
+        if (platform::SaveFileContents(game.string(), contents[i]) != platform::SaveResult::Saved) ++failures;
+      }
+      _exit(failures == 0 ? 0 : 1);
+    }
+  }
+  for (pid_t saver : savers) {
+    int status = 0;
+    ASSERT_EQ(waitpid(saver, &status, 0), saver);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save reported a failure";
+  }
+  EXPECT_THAT(Names(), ElementsAre("mar.JOG"));
+  EXPECT_THAT(ReadFile(game), ::testing::AnyOf(contents[0], contents[1]));
 }
 
 // A program started for the user inherits no file of ours, whether or not we opened it

@@ -11,6 +11,7 @@
 #include "console_fixture.h"
 #include "platform/system/launcher.h"
 #include "platform/files/paths.h"
+#include "runtime/config/config.h"
 #include "scoped_env.h"
 
 namespace {
@@ -82,6 +83,43 @@ TEST_F(OpenDocumentTest, AFileMarkedRunnableThatIsNoProgramOpensAsADocument) {
   ::chmod(document.c_str(), 0755);
   EXPECT_TRUE(OpenDocument(document));
   EXPECT_EQ(Received(record_), std::vector<std::string>{document});
+}
+
+// A SONIRA.INI in the folder the program was started from names no program to run: only the
+// system directory's file does, and without one the desktop's opener opens the document.
+TEST_F(OpenDocumentTest, OnlyTheSystemDirectorysSettingsNameTheOpener) {
+  const std::filesystem::path start = directory_ / "start";
+  std::filesystem::create_directories(start / "bin");
+  const std::string planted = (start / "planted").string();
+  const std::string plantedRan = (start / "planted-ran").string();
+  WriteScript(planted, "echo planted" + WholeInto(plantedRan));
+  std::ofstream(start / "SONIRA.INI") << "[SONIRA]\nPROG.HTM=" << planted << "\nPROG.TXT=" << planted << "\n";
+  SetStartupDirectory(start.string());
+  WriteScript((start / "bin" / "xdg-open").string(),
+              "for a in \"$@\"; do printf '%s\\n' \"$a\"; done" + WholeInto(record_));
+  ScopedEnv path("PATH", (start / "bin").string() + ":/usr/bin:/bin");
+
+  struct Case {
+    const char* what;
+    bool systemFile;
+    std::string target;
+    std::string received;
+  };
+  const Case cases[] = {
+      {"a web address, system file", true, "www.exemplo.com.br", "www.exemplo.com.br"},
+      {"a document, system file", true, "/textos/carta.txt", "/textos/carta.txt"},
+      {"a web address, no system file", false, "www.exemplo.com.br", "www.exemplo.com.br"},
+      {"a document, no system file", false, "/textos/carta.txt", "/textos/carta.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(directory_ / "SONIRA.INI");
+    if (c.systemFile) WriteConfig("[SONIRA]\nPROG.HTM=" + opener_ + "\nPROG.TXT=" + opener_ + "\n");
+    std::filesystem::remove(record_);
+    EXPECT_TRUE(OpenDocument(c.target));
+    EXPECT_EQ(Received(record_), std::vector<std::string>{c.received});
+    EXPECT_FALSE(std::filesystem::exists(plantedRan));
+  }
 }
 
 TEST_F(OpenDocumentTest, AProgramThatCannotStartBeeps) {

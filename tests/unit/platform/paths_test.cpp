@@ -12,6 +12,7 @@
 
 #include "platform/system/codepage.h"
 #include "scoped_env.h"
+#include "tests/test_folder.h"
 
 namespace {
 
@@ -21,9 +22,6 @@ namespace fs = std::filesystem;
 class PathsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "paths_test.XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    directory_ = pattern;
     root_ = (directory_ / "root").string();
     fs::create_directory(root_);
     previousDirectory_ = fs::current_path();
@@ -32,7 +30,6 @@ class PathsTest : public ::testing::Test {
   void TearDown() override {
     fs::current_path(previousDirectory_);
     rootEnv_.reset();
-    fs::remove_all(directory_);
   }
 
   void MakeFile(const fs::path& path) {
@@ -40,7 +37,8 @@ class PathsTest : public ::testing::Test {
     std::ofstream(path) << "x";
   }
 
-  fs::path directory_;
+  TestFolder temporary_;
+  fs::path directory_ = temporary_.path();
   std::string root_;
   fs::path previousDirectory_;
   std::optional<ScopedEnv> rootEnv_;

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/system/codepage.h"
+#include "tests/test_folder.h"
 
 namespace {
 
@@ -18,20 +19,14 @@ using platform::operator""_cp;
 
 class ProfileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "profile_test.XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    directory_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(directory_); }
-
   std::string WriteProfile(const std::string& bytes) {
     std::string path = (directory_ / "SONIRA.INI").string();
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
   }
 
-  std::filesystem::path directory_;
+  TestFolder temporary_;
+  std::filesystem::path directory_ = temporary_.path();
 };
 
 struct LookupCase {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <optional>
 
 #include "wave_files.h"
@@ -100,6 +101,37 @@ TEST(FindWaveData, ReadsTheFormatAndFindsTheDataChunk) {
     EXPECT_EQ(wave->format.bits, c.found->bits);
     EXPECT_EQ(wave->samples - c.image.data(), static_cast<std::ptrdiff_t>(c.found->offset));
     EXPECT_EQ(wave->length, c.found->length);
+  }
+}
+
+// A header may claim far more data than the file holds (3 GiB here): only what is there is
+// read, so a damaged recording is heard for its own length and no reader makes room for the rest.
+TEST(ReadWaveStart, TheDataLengthIsWhatTheFileHoldsAtMost) {
+  struct Case {
+    const char* name;
+    uint32_t claimed;
+    std::size_t held;
+    uint32_t length;
+  };
+  const Case cases[] = {
+      {"claims 3 GiB", 0xC0000000u, 3000, 3000},
+      {"claims more than there is", 3001, 3000, 3000},
+      {"claims less than there is", 100, 3000, 100},
+      {"claims nothing", 0, 3000, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes image = Riff({Chunk("fmt ", FormatBody(1, 11025, 8)), Chunk("data", Pattern(c.held), c.claimed)});
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    std::fwrite(image.data(), 1, image.size(), file);
+    std::rewind(file);
+    riff::FileSource source(file);
+    std::optional<riff::WaveStart> start = riff::ReadWaveStart(source);
+    std::fclose(file);
+    ASSERT_TRUE(start);
+    EXPECT_EQ(start->dataLength, c.length);
+    EXPECT_EQ(start->statedLength, c.claimed);
   }
 }
 

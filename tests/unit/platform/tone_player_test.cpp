@@ -13,6 +13,7 @@
 #include "platform/audio/audio_device.h"
 #include "platform/console/message_loop.h"
 #include "scoped_env.h"
+#include "tests/test_folder.h"
 #include "wave_files.h"
 
 namespace {
@@ -81,14 +82,12 @@ class ToneRecordingTest : public ::testing::Test {
     platform::ResetMessageLoop();
     platform::ResetTonePlayer();
     platform::UseVirtualClock(0);
-    path_ = std::filesystem::temp_directory_path() / ("quadrilo-tone-" + std::to_string(::getpid()) + ".wav");
     ASSERT_TRUE(platform::RecordAudioTo(path_.string()));
   }
   void TearDown() override {
     platform::StopRecordingAudio();
     platform::ResetTonePlayer();
     platform::ResetMessageLoop();
-    std::filesystem::remove(path_);
   }
 
   // The recording's 16-bit samples (22050 Hz).
@@ -108,7 +107,8 @@ class ToneRecordingTest : public ::testing::Test {
     return rises;
   }
 
-  std::filesystem::path path_;
+  TestFolder folder_;
+  std::filesystem::path path_ = folder_ / "tone.wav";
 };
 
 TEST_F(ToneRecordingTest, WhatPlayedOnTheClockIsRecordedAndANewToneReplacesTheOld) {
@@ -140,8 +140,8 @@ TEST_F(ToneRecordingTest, ALongToneLoopsTheImage) {
 
 // SDL's disk driver writes what the sound card would play to a file, in real time.
 TEST(TonePlayer, ATonePlaysOnTheSoundCardBesideTheWaveOutput) {
-  std::filesystem::path output =
-      std::filesystem::temp_directory_path() / ("quadrilo-tone-sdl-" + std::to_string(::getpid()) + ".raw");
+  TestFolder folder;
+  std::filesystem::path output = folder / "card.raw";
   ScopedEnv driver("SDL_AUDIODRIVER", "disk");
   ScopedEnv file("SDL_DISKAUDIOFILE", output.string());
   platform::ResetMessageLoop();
@@ -154,7 +154,6 @@ TEST(TonePlayer, ATonePlaysOnTheSoundCardBesideTheWaveOutput) {
 
   std::ifstream in(output, std::ios::binary);
   Bytes raw(std::istreambuf_iterator<char>(in), {});
-  std::filesystem::remove(output);
   if (raw.empty()) GTEST_SKIP() << "SDL cannot open its disk driver";
   // Unsigned 8-bit mono at 11025 Hz: the tone's two levels.
   std::size_t low = 0, high = 0;

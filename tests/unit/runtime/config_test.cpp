@@ -12,6 +12,7 @@
 #include "platform/system/codepage.h"
 #include "platform/files/paths.h"
 #include "scoped_env.h"
+#include "tests/test_folder.h"
 
 namespace {
 
@@ -20,9 +21,6 @@ namespace fs = std::filesystem;
 class ConfigTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "config_test.XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    directory_ = pattern;
     fs::create_directory(directory_ / "sys");
     fs::create_directory(directory_ / "start");
     rootEnv_.emplace("SONIRA_ROOT", (directory_ / "root").string());
@@ -35,7 +33,6 @@ class ConfigTest : public ::testing::Test {
     ResetConfig();
     systemEnv_.reset();
     rootEnv_.reset();
-    fs::remove_all(directory_);
   }
 
   void WriteSystemFile(const std::string& content, const char* name = "SONIRA.INI") {
@@ -45,7 +42,8 @@ class ConfigTest : public ::testing::Test {
     std::ofstream(directory_ / "start" / name, std::ios::binary) << content;
   }
 
-  fs::path directory_;
+  TestFolder temporary_;
+  fs::path directory_ = temporary_.path();
   std::string startup_;
   std::optional<ScopedEnv> rootEnv_;
   std::optional<ScopedEnv> systemEnv_;

@@ -7,12 +7,14 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "engines/sonira_mbrola/diphone_database.h"
 #include "sonira_mbrola_voice.h"
+#include "tests/test_folder.h"
 
 namespace {
 
@@ -60,7 +62,8 @@ class SoniraMbrolaLibraryTest : public ::testing::Test {
     ASSERT_NE(library_, nullptr) << dlerror();
     std::string error;
     const std::vector<uint8_t> bytes = sonira_mbrola::EncodeDatabase(MakeVoice({"a-o"}), error);
-    voicePath_ = ::testing::TempDir() + "sonira_mbrola_library_test.voice";
+    folder_ = std::make_unique<TestFolder>();
+    voicePath_ = (*folder_ / "voice").string();
     std::ofstream(voicePath_, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
@@ -125,7 +128,10 @@ class SoniraMbrolaLibraryTest : public ::testing::Test {
     return text;
   }
 
+  static void TearDownTestSuite() { folder_.reset(); }
+
   static inline void* library_ = nullptr;
+  static inline std::unique_ptr<TestFolder> folder_;
   static inline std::string voicePath_;
   int (*init)(char*) = nullptr;
   int (*initRename)(char*, char*, char*) = nullptr;
@@ -162,14 +168,14 @@ TEST_F(SoniraMbrolaLibraryTest, AVoiceThatCannotBeUsedIsRefused) {
       {"cut short",
        std::string(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() / 2))},
   };
-  const std::string path = ::testing::TempDir() + "sonira_mbrola_bad.voice";
+  const std::string path = (*folder_ / "bad.voice").string();
   for (const auto& c : cases) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << c.bytes;
     EXPECT_LT(init(const_cast<char*>(path.c_str())), 0) << c.what;
     EXPECT_NE(lastError(), 0) << c.what;
   }
   EXPECT_LT(init(const_cast<char*>("/nonexistent/voice")), 0);
-  EXPECT_LT(init(const_cast<char*>(::testing::TempDir().c_str())), 0) << "a folder";
+  EXPECT_LT(init(const_cast<char*>(folder_->path().c_str())), 0) << "a folder";
   EXPECT_LT(init(nullptr), 0);
   EXPECT_LT(initRename(voicePath_.data(), const_cast<char*>("a"), nullptr), 0)
       << "a rename without its new name";
