@@ -3,6 +3,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <stdlib.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -17,6 +18,9 @@
 class PrivateSpeechService {
  public:
   explicit PrivateSpeechService(std::filesystem::path folder) : folder_(std::move(folder)) {
+    // A socket's path is short (108 bytes): a folder of its own near the root.
+    std::string socketFolder = (std::filesystem::temp_directory_path() / "quadrilo-sd-XXXXXX").string();
+    if (mkdtemp(socketFolder.data()) != nullptr) socketFolder_ = socketFolder;
     std::filesystem::create_directories(folder_ / "speechd" / "modules");
     std::filesystem::create_directories(folder_ / "home");
     std::filesystem::create_directories(folder_ / "log");
@@ -26,13 +30,17 @@ class PrivateSpeechService {
     std::ofstream(folder_ / "speechd" / "modules" / "espeak-ng.conf");
     MakeSmallVoiceData();
   }
-  ~PrivateSpeechService() { Kill(); }
+  ~PrivateSpeechService() {
+    Kill();
+    std::error_code ignored;
+    if (!socketFolder_.empty()) std::filesystem::remove_all(socketFolder_, ignored);
+  }
   PrivateSpeechService(const PrivateSpeechService&) = delete;
   PrivateSpeechService& operator=(const PrivateSpeechService&) = delete;
 
   // What SPEECHD_ADDRESS names it by.
   std::string address() const { return "unix_socket:" + socket().string(); }
-  std::filesystem::path socket() const { return folder_ / "speechd.sock"; }
+  std::filesystem::path socket() const { return socketFolder_ / "speechd.sock"; }
   bool running() const { return service_ > 0; }
 
   // `audioDriver`: libao's driver for the module; one that does not exist leaves it unable to play.
@@ -142,5 +150,6 @@ class PrivateSpeechService {
   }
 
   std::filesystem::path folder_;
+  std::filesystem::path socketFolder_;
   pid_t service_ = 0;
 };
