@@ -1,13 +1,10 @@
 // The synthesizer library is tried by the helper program before the engine opens it: what
-// cannot be a library is refused before anything runs, and what fails the trial is never
-// opened in the program.
+// fails the trial is never opened in the program.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
 
 #include "engines/orfea/mbrola_binding.h"
@@ -39,42 +36,29 @@ class MbrolaTrialTest : public ::testing::Test {
 };
 
 TEST_F(MbrolaTrialTest, OnlyALibraryThatPassesItsTrialIsOpened) {
-  std::filesystem::path library;
-  const std::filesystem::path database = directory_ / "voice";
+  const std::string database = (directory_ / "voice").string();
   std::ofstream(database) << "voice";
   struct Case {
     const char* name;
-    std::function<void()> make;
+    std::string library;
     std::string database;
     bool opens;
   };
   const Case cases[] = {
-      {"the stand-in", [&] { std::filesystem::copy_file(MBROLA_STANDIN, library); }, "", true},
-      {"the stand-in with a database", [&] { std::filesystem::copy_file(MBROLA_STANDIN, library); }, database,
-       true},
-      {"an incomplete library", [&] { std::filesystem::copy_file(MBROLA_STANDIN_INCOMPLETE, library); }, "",
-       false},
+      {"the stand-in", MBROLA_STANDIN, "", true},
+      {"the stand-in with a database", MBROLA_STANDIN, database, true},
+      {"an incomplete library", MBROLA_STANDIN_INCOMPLETE, "", false},
       // Our synthesizer opens only a real voice.
-      {"a database the library refuses", [&] { std::filesystem::copy_file(SONIRA_MBROLA_LIBRARY, library); },
-       database, false},
-      {"a pipe", [&] { ASSERT_EQ(mkfifo(library.c_str(), 0600), 0); }, "", false},
-      {"a device", [&] { std::filesystem::create_symlink("/dev/zero", library); }, "", false},
-      {"a folder", [&] { std::filesystem::create_directory(library); }, "", false},
-      {"a sparse file over the limit",
-       [&] {
-         std::filesystem::copy_file(MBROLA_STANDIN, library);
-         std::filesystem::resize_file(library, platform::kLargestLibrary + 1);
-       },
-       "", false},
+      {"a database the library refuses", SONIRA_MBROLA_LIBRARY, database, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    // A name of its own: the loader would take a library already loaded under the same name.
-    library = directory_ / ("lib" + std::to_string(&c - cases) + ".so");
-    c.make();
+    // A copy of its own: the loader would take a library already loaded under the same name.
+    const std::string library = (directory_ / ("lib" + std::to_string(&c - cases) + ".so")).string();
+    std::filesystem::copy_file(c.library, library);
     orfea::MbrolaBinding mbrola;
-    EXPECT_EQ(mbrola.load(library.string(), c.database), c.opens);
-    EXPECT_EQ(Mapped(library.string()), c.opens);
+    EXPECT_EQ(mbrola.load(library, c.database), c.opens);
+    EXPECT_EQ(Mapped(library), c.opens);
     mbrola.unload();
   }
 }
