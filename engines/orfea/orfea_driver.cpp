@@ -36,7 +36,7 @@ OrfeaSettings ReadOrfeaSettings() {
   // SONIRA.INI lying in whatever folder the program was started from.
   settings.library = OrDefault(ProfileRead("ORFEATTS", "BIBLIOTECA", ""), kDefaultMbrolaLibrary);
   settings.database = OrDefault(ConfigRead("ORFEATTS", "MBROLA_DB"), "br4");
-  std::string folder = ConfigRead("ORFEATTS", "DIR");
+  std::string folder = WithinDataFolder(ConfigRead("ORFEATTS", "DIR"));
   if (folder.empty()) folder = DefaultRuleFolder();
   settings.ruleFiles = ruleFilePaths(folder, OrDefault(ConfigRead("ORFEATTS", "BASE"), "portug"));
   return settings;

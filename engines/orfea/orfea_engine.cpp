@@ -6,6 +6,7 @@
 #include "engines/orfea/letter_rules.h"
 #include "engines/orfea/orfea_text.h"
 #include "engines/orfea/prosody.h"
+#include "platform/files/file_reading.h"
 #include "platform/files/paths.h"
 #include "platform/system/codepage.h"
 #include "runtime/wave/wave_output.h"
@@ -54,17 +55,40 @@ std::string FindMbrolaDatabase(std::string_view name) {
   return {};
 }
 
+namespace {
+
+bool Rooted(std::string_view programPath) {
+  const bool drive = programPath.size() >= 2 && programPath[1] == ':' &&
+                     ((programPath[0] >= 'a' && programPath[0] <= 'z') || (programPath[0] >= 'A' && programPath[0] <= 'Z'));
+  return drive || programPath.starts_with('\\') || programPath.starts_with('/');
+}
+
+}  // namespace
+
+std::string WithinDataFolder(std::string_view programPath) {
+  if (programPath.empty() || Rooted(programPath)) return std::string(programPath);
+  return "\\" + std::string(programPath);
+}
+
+std::string MbrolaDatabasePath(std::string_view name) {
+  const std::string found = Rooted(name) ? std::string(name) : FindMbrolaDatabase(name);
+  if (found.empty()) return {};
+  std::string path = platform::NativePath(found);
+  std::FILE* file = platform::OpenRegularStream(path, kLargestDatabase);
+  if (file == nullptr) return {};
+  std::fclose(file);
+  return path;
+}
+
 bool OrfeaEngine::open(std::string_view database, RuleFilePaths paths) {
-  if (!mbrola_.load(libraryName_)) return false;
-  std::string name = database.empty() ? "br4" : std::string(database);
+  std::string databasePath = MbrolaDatabasePath(database.empty() ? "br4" : database);
+  if (databasePath.empty() || !mbrola_.load(libraryName_, databasePath)) return false;
   const RuleFilePaths defaults = ruleFilePaths("", "portug");
   for (auto [path, fallback] : {std::pair{&paths.rules, &defaults.rules}, {&paths.exceptions, &defaults.exceptions},
                                 {&paths.abbreviations, &defaults.abbreviations}, {&paths.prosody, &defaults.prosody},
                                 {&paths.definitions, &defaults.definitions}}) {
-    if (path->empty()) *path = *fallback;
+    *path = WithinDataFolder(path->empty() ? *fallback : *path);
   }
-  std::string installed = FindMbrolaDatabase(name);
-  std::string databasePath = installed.empty() ? name : platform::NativePath(installed);
   if (mbrola_.init(databasePath.data()) < 0) {
     mbrola_.unload();
     return false;

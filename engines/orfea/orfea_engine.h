@@ -25,9 +25,22 @@ inline constexpr std::size_t kShortestTail = 256;
 // The canonical 44-byte header of 16 kHz 16-bit mono PCM with `dataSize` bytes.
 void FillWaveHeader(uint8_t* header, uint32_t dataSize);
 
+// No MBROLA voice comes near this size (the largest hold some tens of megabytes); a larger
+// file is refused before the synthesizer reads any of it.
+inline constexpr std::size_t kLargestDatabase = std::size_t{128} << 20;
+
 // Where a voice database is installed: /usr/share/mbrola/NAME/NAME, then the data folder's
 // "c:\kirvas\orfeatts\NAME"; nothing when neither exists.
 std::string FindMbrolaDatabase(std::string_view name);
+
+// A program path within the data folder unless it is rooted (a drive letter, a leading
+// backslash or slash): never the current folder, where any file could lie.
+std::string WithinDataFolder(std::string_view programPath);
+
+// The native path of the database a name stands for: a rooted path as it is, any other name
+// where FindMbrolaDatabase finds it; nothing when it is not found or is not a regular file of
+// at most kLargestDatabase bytes.
+std::string MbrolaDatabasePath(std::string_view name);
 
 class OrfeaEngine {
  public:
@@ -38,7 +51,8 @@ class OrfeaEngine {
 
   void setLibrary(std::string libraryName) { libraryName_ = std::move(libraryName); }
   // Empty names take "br4" and "portug.nrl", "portug.exc", "portug.abr", "portug.pro",
-  // "portug.dfn".
+  // "portug.dfn"; the database is looked for as MbrolaDatabasePath says, the rule files within
+  // the data folder unless their paths are rooted. The library is tried before it is opened.
   bool open(std::string_view database, RuleFilePaths paths);
   // Takes effect at the next open; empty plays to the wave output.
   void setOutputFile(std::string_view path) { outputFile_ = path; }

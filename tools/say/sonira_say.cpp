@@ -187,10 +187,14 @@ std::string LibraryProblem(const std::string& library) {
     binding.unload();
     return "";
   }
-  platform::SharedLibrary found(library);
-  if (!found.complete()) return "library not found: " + library;
-  found.Close();
-  return "library incomplete (it lacks a function of the MBROLA interface): " + library;
+  // Never opened here untried: a damaged library would crash the tool.
+  const std::string location = platform::LocateLibrary(library);
+  std::error_code error;
+  if (location.find('/') != std::string::npos && !std::filesystem::exists(location, error))
+    return "library not found: " + library;
+  return "library incomplete, damaged or not found by the system's search (it must be a regular file holding every "
+         "function of the MBROLA interface and pass its trial): " +
+         library;
 }
 
 // The WAV file as the engine's program path; nothing when its name cannot be written in

@@ -28,6 +28,8 @@ void UseOrfea(SessionSandbox& sandbox, const std::string& prosody = orfea_fixtur
   sandbox.WriteDataFile("kirvas/orfeatts/portug.abr", orfea_fixture::kAbbreviations);
   sandbox.WriteDataFile("kirvas/orfeatts/portug.pro", prosody);
   sandbox.WriteDataFile("kirvas/orfeatts/portug.dfn", orfea_fixture::kDefinitions);
+  // The stand-in takes any database; the program opens only one it finds.
+  sandbox.WriteDataFile("kirvas/orfeatts/br4", "voice");
 }
 
 bool IsEngineLine(const std::string& line) { return line.starts_with("engine "); }

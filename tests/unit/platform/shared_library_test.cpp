@@ -1,6 +1,8 @@
 #include "platform/system/shared_library.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -28,6 +30,24 @@ TEST(SharedLibraryTest, ABareNameIsFoundBesideTheProgramAPathWhereItPoints) {
     EXPECT_EQ(library.complete(), c.opens) << c.name;
     library.Close();
   }
+}
+
+// The loader would wait on a pipe for ever and map whatever a device or a huge file gives.
+TEST(SharedLibraryTest, OnlyARegularFileOfALibrarysSizeIsOpened) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("shared-library-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path pipe = folder / "libpipe.so";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const std::filesystem::path huge = folder / "libhuge.so";
+  std::filesystem::copy_file(MBROLA_STANDIN, huge);
+  std::filesystem::resize_file(huge, platform::kLargestLibrary + 1);
+  for (const std::filesystem::path& path : {pipe, huge, std::filesystem::path("/dev/zero"), folder}) {
+    EXPECT_FALSE(platform::MayOpenLibrary(path.string())) << path;
+    platform::SharedLibrary library(path.string());
+    EXPECT_FALSE(library.complete()) << path;
+  }
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

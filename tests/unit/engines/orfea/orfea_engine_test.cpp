@@ -3,10 +3,12 @@
 #include "engines/orfea/orfea_engine.h"
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <numeric>
 
@@ -27,7 +29,9 @@ using ::testing::Contains;
 using ::testing::Each;
 using ::testing::EndsWith;
 using ::testing::Le;
+using ::testing::Not;
 using ::testing::SizeIs;
+using ::testing::StartsWith;
 using wavetest::Bytes;
 
 class OrfeaEngineTest : public ConsoleTest {
@@ -41,6 +45,8 @@ class OrfeaEngineTest : public ConsoleTest {
     rules_ = directory_ / "root/kirvas/orfeatts";
     std::filesystem::create_directories(rules_);
     orfea_fixture::WriteRules(rules_.string());
+    // The stand-in takes any database; the engine opens only one it finds.
+    std::ofstream(rules_ / "br4") << "voice";
     // Held open by the test, the stand-in keeps its log while the engine frees it.
     standin_ = dlopen(MBROLA_STANDIN, RTLD_NOW);
     ASSERT_NE(standin_, nullptr);
@@ -264,14 +270,63 @@ TEST_F(OrfeaEngineTest, AnUnreadableRuleFileRefusesTheVoiceWithItsReason) {
   }
 }
 
-TEST_F(OrfeaEngineTest, TheDatabaseIsLookedUpInTheDataFolder) {
-  ASSERT_TRUE(Open());
-  EXPECT_THAT(Log(), Contains("init br4"));
-  engine_.close();
-  std::ofstream(rules_ / "br4") << "voice";
-  Script(800, 0);
-  ASSERT_TRUE(Open());
-  EXPECT_THAT(Log(), Contains("init " + (rules_ / "br4").string()));
+TEST_F(OrfeaEngineTest, TheDatabaseIsLookedUpInTheDataFolderNeverInTheCurrentOne) {
+  // The current folder holds a voice of every name; only the data folder's or a rooted path count.
+  const std::filesystem::path current = directory_ / "current";
+  std::filesystem::create_directories(current);
+  for (const char* name : {"br4", "voz"}) std::ofstream(current / name) << "voice";
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(current);
+  struct Case {
+    std::string database;
+    std::string opened;  // empty: refused before the library is opened
+  };
+  const Case cases[] = {
+      {"br4", (rules_ / "br4").string()},
+      {"", (rules_ / "br4").string()},
+      {"voz", ""},
+      {(current / "voz").string(), (current / "voz").string()},
+      {"c:\\kirvas\\orfeatts\\br4", (rules_ / "br4").string()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.database);
+    Script(800, 0);
+    EXPECT_EQ(engine_.open(c.database, orfea::ruleFilePaths(rules_.string(), "portug")), !c.opened.empty());
+    if (c.opened.empty()) {
+      EXPECT_THAT(Log(), Not(Contains(StartsWith("init "))));
+    } else {
+      EXPECT_THAT(Log(), Contains("init " + c.opened));
+    }
+    engine_.close();
+  }
+  std::filesystem::current_path(before);
+}
+
+TEST_F(OrfeaEngineTest, ADatabaseThatIsNoRegularFileOfAVoicesSizeIsRefusedUnread) {
+  const std::filesystem::path database = rules_ / "br4";
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+  };
+  const Case cases[] = {
+      {"a pipe", [&] { ASSERT_EQ(mkfifo(database.c_str(), 0600), 0); }},
+      {"a folder", [&] { std::filesystem::create_directory(database); }},
+      {"a device", [&] { std::filesystem::create_symlink("/dev/zero", database); }},
+      {"a sparse file over the limit",
+       [&] {
+         std::ofstream(database).close();
+         std::filesystem::resize_file(database, orfea::kLargestDatabase + 1);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(database);
+    c.make();
+    Script(800, 0);
+    EXPECT_FALSE(Open());
+    EXPECT_THAT(Log(), Not(Contains(StartsWith("init "))));
+    engine_.close();
+  }
 }
 
 class OrfeaDriverTest : public OrfeaEngineTest {
@@ -285,6 +340,7 @@ class OrfeaDriverTest : public OrfeaEngineTest {
 
 TEST_F(OrfeaDriverTest, WithoutAFolderTheRuleFilesAreThoseBesideTheDatabase) {
   WriteConfig("[ORFEATTS]\nBIBLIOTECA=" MBROLA_STANDIN "\n");
+  std::filesystem::remove(rules_ / "br4");
   EXPECT_EQ(orfea::ReadOrfeaSettings().ruleFiles.rules, "\\kirvas\\orfeatts\\portug.nrl");
   std::ofstream(rules_ / "br4") << "voice";
   orfea::OrfeaSettings settings = orfea::ReadOrfeaSettings();
@@ -295,12 +351,28 @@ TEST_F(OrfeaDriverTest, WithoutAFolderTheRuleFilesAreThoseBesideTheDatabase) {
   EXPECT_TRUE(driver_.start(0, 0, 0, ""));
 }
 
+TEST_F(OrfeaDriverTest, ARuleFolderWithoutARootIsWithinTheDataFolderNeverTheCurrentOne) {
+  // The rule files lie in the current folder's kirvas/orfeatts only.
+  const std::filesystem::path current = directory_ / "current";
+  std::filesystem::create_directories(current / "kirvas/orfeatts");
+  orfea_fixture::WriteRules((current / "kirvas/orfeatts").string());
+  for (const char* extension : {".nrl", ".exc", ".abr", ".pro", ".dfn"})
+    std::filesystem::remove(rules_ / (std::string("portug") + extension));
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(current);
+  WriteConfig("[ORFEATTS]\nBIBLIOTECA=" MBROLA_STANDIN "\nDIR=kirvas\\orfeatts\n");
+  EXPECT_EQ(orfea::ReadOrfeaSettings().ruleFiles.rules, "\\kirvas\\orfeatts\\portug.nrl");
+  EXPECT_FALSE(driver_.start(0, 0, 0, ""));
+  std::filesystem::current_path(before);
+}
+
 TEST_F(OrfeaDriverTest, OnlyTheSystemFolderSettingsNameTheLibrary) {
   // Without a system SONIRA.INI the start-up folder's file is read, but never for the library.
   std::filesystem::path startup = directory_ / "start";
   std::filesystem::create_directories(startup);
   std::ofstream(startup / "SONIRA.INI") << "[ORFEATTS]\nBIBLIOTECA=" MBROLA_STANDIN "\nBASE=outro\n";
   SetStartupDirectory(platform::Utf8ToCp1252(startup.string()));
+  std::filesystem::remove(rules_ / "br4");
   orfea::OrfeaSettings settings = orfea::ReadOrfeaSettings();
   EXPECT_EQ(settings.library, "libsonira-mbrola.so");
   EXPECT_EQ(settings.ruleFiles.rules, "\\kirvas\\orfeatts\\outro.nrl");

@@ -28,9 +28,13 @@ class OrfeaSayTest : public OrfeaFilesTest {
   void SetUp() override {
     OrfeaFilesTest::SetUp();
     std::filesystem::create_directories(directory_ / "root/kirvas/orfeatts");
+    std::filesystem::create_directories(directory_ / "no-rules/kirvas/orfeatts");
     std::filesystem::create_directories(directory_ / "sys");
     std::filesystem::create_directories(directory_ / "start");
     orfea_fixture::WriteRules((directory_ / "root/kirvas/orfeatts").string());
+    // The stand-in takes any database; the tool opens only one it finds.
+    Write("root/kirvas/orfeatts/br4", "voice");
+    Write("no-rules/kirvas/orfeatts/br4", "voice");
   }
 
   // Runs the tool from the folder "start" with the data folder "root" and the system
@@ -107,8 +111,8 @@ TEST_F(OrfeaSayTest, AFailureSaysWhyAndLeavesNoWaveFile) {
       {"missing library", "--library /nowhere/libmissing.so", "root", "library not found: /nowhere/libmissing.so"},
       {"incomplete library", "--library '" + std::string(MBROLA_STANDIN_INCOMPLETE) + "'", "root",
        "library incomplete"},
-      {"no rule files", standin, "empty-root", "Erro na base de dados de portugu\xC3\xAAs"},
-      // Our synthesizer refuses a voice database that is not there.
+      {"no rule files", standin, "no-rules", "Erro na base de dados de portugu\xC3\xAAs"},
+      // A voice database that is not there is refused.
       {"missing database", "--library '" + std::string(SONIRA_MBROLA_LIBRARY) + "' --database /nowhere/br4", "root",
        "database refused: /nowhere/br4"},
       {"folder of the wave file missing", standin + "-w missing/out.wav", "root", "cannot write missing/out.wav"},
