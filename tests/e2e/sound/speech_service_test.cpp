@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "private_speech_service.h"
+#include "tests/private_speech_service.h"
 #include "session.h"
 
 namespace {

@@ -12,7 +12,7 @@
 
 #include "console_fixture.h"
 #include "engines/speechd/speechd_library.h"
-#include "private_speech_service.h"
+#include "tests/private_speech_service.h"
 
 namespace {
 

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/test_folder.h"
+
 namespace {
 
 using InitFunction = int (*)(char*);
@@ -34,9 +36,8 @@ TEST(SharedLibraryTest, ABareNameIsFoundBesideTheProgramAPathWhereItPoints) {
 
 // The loader would wait on a pipe for ever and map whatever a device or a huge file gives.
 TEST(SharedLibraryTest, OnlyARegularFileOfALibrarysSizeIsOpened) {
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("shared-library-" + std::to_string(getpid()));
-  std::filesystem::create_directories(folder);
+  const TestFolder testFolder;
+  const std::filesystem::path& folder = testFolder.path();
   const std::filesystem::path pipe = folder / "libpipe.so";
   ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
   const std::filesystem::path huge = folder / "libhuge.so";
@@ -47,7 +48,6 @@ TEST(SharedLibraryTest, OnlyARegularFileOfALibrarysSizeIsOpened) {
     platform::SharedLibrary library(path.string());
     EXPECT_FALSE(library.complete()) << path;
   }
-  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -9,12 +9,13 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/test_folder.h"
+
 namespace {
 
 TEST(TrialRunTest, OnlyAProgramThatEndsWellWithinItsLimitsSucceeds) {
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("trial-run-" + std::to_string(getpid()));
-  std::filesystem::create_directories(folder);
+  const TestFolder testFolder;
+  const std::filesystem::path& folder = testFolder.path();
   // A file of ours the program must not inherit, open without close-on-exec.
   const int ours = open((folder / "ours").c_str(), O_CREAT | O_WRONLY, 0600);
   ASSERT_GE(ours, 0);
@@ -46,7 +47,6 @@ TEST(TrialRunTest, OnlyAProgramThatEndsWellWithinItsLimitsSucceeds) {
                std::filesystem::file_size(folder / "written") > 0);
   EXPECT_FALSE(platform::TrialSucceeds((folder / "no-such-program").string(), {}, limits));
   close(ours);
-  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -8,20 +8,12 @@
 #include <string>
 
 #include "engines/orfea/mbrola_binding.h"
+#include "tests/test_folder.h"
 
 namespace {
 
 class MbrolaTrialTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    directory_ = std::filesystem::temp_directory_path() /
-                 ("mbrola-trial-" + std::to_string(getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(directory_);
-    std::filesystem::create_directories(directory_);
-  }
-  void TearDown() override { std::filesystem::remove_all(directory_); }
-
   // Whether the file is mapped in this process (asking the loader would open a pipe).
   static bool Mapped(const std::string& path) {
     std::ifstream maps("/proc/self/maps");
@@ -32,7 +24,8 @@ class MbrolaTrialTest : public ::testing::Test {
     return false;
   }
 
-  std::filesystem::path directory_;
+  TestFolder folder_;
+  std::filesystem::path directory_ = folder_.path();
 };
 
 TEST_F(MbrolaTrialTest, OnlyALibraryThatPassesItsTrialIsOpened) {

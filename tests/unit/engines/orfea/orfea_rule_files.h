@@ -2,24 +2,21 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 
 #include "engines/orfea/letter_rules.h"
 #include "engines/orfea/prosody.h"
 #include "engines/orfea/text_normaliser.h"
+#include "tests/test_folder.h"
 
 class OrfeaFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    directory_ = std::filesystem::temp_directory_path() /
-                 ("quadrilo-orfea-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(directory_);
     orfea::ResetAbbreviations();
     orfea::ResetLetterRules();
     orfea::ResetProsody();
@@ -29,7 +26,6 @@ class OrfeaFilesTest : public ::testing::Test {
     orfea::ResetAbbreviations();
     orfea::ResetLetterRules();
     orfea::ResetProsody();
-    std::filesystem::remove_all(directory_);
   }
 
   // Writes the bytes (Windows-1252) as a file of the folder and answers its path.
@@ -40,6 +36,7 @@ class OrfeaFilesTest : public ::testing::Test {
   }
   std::string Missing() const { return (directory_ / "missing").string(); }
 
-  std::filesystem::path directory_;
+  TestFolder folder_;
+  std::filesystem::path directory_ = folder_.path();
   std::vector<std::string> shown_;
 };

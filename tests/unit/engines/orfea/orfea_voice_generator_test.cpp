@@ -7,13 +7,15 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
+#include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engines/orfea/prosody.h"
 #include "engines/sonira_mbrola/diphone_database.h"
+#include "tests/test_folder.h"
 #include "tools/orfea/voice/voice_generator.h"
 #include "tools/recordings/manifest.h"
 
@@ -32,7 +34,8 @@ Unit ToneUnit(const std::string& a, const std::string& b, double left, double ri
   unit.boundary = 1600;
   for (std::size_t i = 0; i < 3200; ++i) {
     const double amplitude = i < unit.boundary ? left : right;
-    unit.samples.push_back(amplitude * std::sin(2.0 * 3.14159265358979 * 200.0 * static_cast<double>(i) / kRate));
+    unit.samples.push_back(amplitude *
+                           std::sin(2.0 * 3.14159265358979 * 200.0 * static_cast<double>(i) / kRate));
   }
   return unit;
 }
@@ -76,7 +79,8 @@ TEST(OrfeaVoiceLevels, TheGainMovesSmoothlyBetweenTheEdges) {
   EXPECT_NEAR(EdgeRms(units[0], false) / EdgeRms(units[0], true), 4.0, 0.01);
   // No sample-to-sample change larger than the loudest part of the sine makes by itself.
   double largest = 0.0;
-  for (std::size_t i = 1; i < samples.size(); ++i) largest = std::max(largest, std::abs(samples[i] - samples[i - 1]));
+  for (std::size_t i = 1; i < samples.size(); ++i)
+    largest = std::max(largest, std::abs(samples[i] - samples[i - 1]));
   const double slope = 2.0 * 3.14159265358979 * 200.0 / kRate;  // largest step of a unit sine
   EXPECT_LT(largest, slope * recordings::Peak(samples) * 1.05);
 }
@@ -126,16 +130,10 @@ class OrfeaVoiceFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (std::string problem; !recordings::Voice::Open(problem)) GTEST_SKIP() << problem;
-    root_ = fs::temp_directory_path() /
-            ("orfea-voice-" + std::to_string(getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
-    fs::create_directories(root_);
+    folder_.emplace();
+    root_ = folder_->path();
   }
-  void TearDown() override {
-    orfea::clearDefinitions();
-    if (!root_.empty()) fs::remove_all(root_);
-  }
+  void TearDown() override { orfea::clearDefinitions(); }
 
   RunReport Generate(std::vector<std::string_view> names) {
     RunOptions options;
@@ -147,6 +145,7 @@ class OrfeaVoiceFilesTest : public ::testing::Test {
   fs::path Database() const { return root_ / kDatabasePath; }
   fs::path Definitions() const { return root_ / kDefinitionsPath; }
 
+  std::optional<TestFolder> folder_;
   fs::path root_;
 };
 
@@ -218,7 +217,8 @@ TEST_F(OrfeaVoiceFilesTest, APairListCopiedInEarlierIsReplacedOneTheUserChangedI
       EXPECT_EQ(ListedPairs(ReadText(Definitions())), (std::set<std::string>{"_-a", "a-_", "a-a"}));
     } else {
       EXPECT_EQ(ReadText(Definitions()), c.onDisk);
-      EXPECT_EQ(ReadText(root_ / kShippedName), other + "\n" + (c.shippedRecord.empty() ? "" : c.shippedRecord + "\n"));
+      EXPECT_EQ(ReadText(root_ / kShippedName),
+                other + "\n" + (c.shippedRecord.empty() ? "" : c.shippedRecord + "\n"));
     }
   }
 }
