@@ -1,6 +1,7 @@
 #include "engines/espeak/espeak_library.h"
 
 #include <cstdlib>
+#include <string>
 
 #include "platform/system/shared_library.h"
 
@@ -8,9 +9,10 @@ namespace {
 
 EspeakLibrary library;
 decltype(&espeak_Terminate) terminateEspeak = nullptr;
+std::string libraryName = "libespeak-ng.so.1";
 
 int Start() {
-  platform::SharedLibrary espeak("libespeak-ng.so.1");
+  platform::SharedLibrary espeak(libraryName);
   decltype(&espeak_Initialize) initialize = nullptr;
   espeak.Find(initialize, "espeak_Initialize");
   espeak.Find(terminateEspeak, "espeak_Terminate");
@@ -37,6 +39,8 @@ int StartEspeakNg() {
 }
 
 const EspeakLibrary& Espeak() { return library; }
+
+void UseEspeakLibrary(std::string fileName) { libraryName = std::move(fileName); }
 
 std::string EspeakDataFolder() {
   const char* folder = nullptr;

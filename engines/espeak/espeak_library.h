@@ -23,5 +23,8 @@ int StartEspeakNg();
 // Its functions, once StartEspeakNg answered a rate.
 const EspeakLibrary& Espeak();
 
+// The library of that file name is the one started (tests: a stand-in); only before the first start.
+void UseEspeakLibrary(std::string fileName);
+
 // The folder espeak-ng reads its data from ("espeak-ng-data"); empty when it cannot start.
 std::string EspeakDataFolder();

@@ -3,9 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "console_fixture.h"
+#include "engines/espeak/espeak_library.h"
 #include "platform/files/file_reading.h"
 
 namespace {
@@ -84,6 +87,28 @@ TEST_F(EspeakDriverTest, AnOutputFileReceivesTheSpeechAsAWavFile) {
   EXPECT_EQ(static_cast<uint8_t>((*file)[24]) | static_cast<uint8_t>((*file)[25]) << 8, 22050);
   EXPECT_EQ((*file)[32], 2);
   EXPECT_FALSE(MakeEspeakDriver()->start(1, 0, 0, (directory_ / "nenhuma" / "fala.wav").string()));
+}
+
+// espeak-ng starts once a process: the stand-in is started in a fresh process of its own, and
+// left without its exit handlers.
+TEST_F(EspeakDriverTest, ALibraryThatBreaksDownFailsTheVoiceWithItsText) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        UseEspeakLibrary(ESPEAK_STANDIN);
+        std::unique_ptr<EngineDriver> driver = MakeEspeakDriver();
+        std::string unsaid = "x";
+        const bool started = driver->start(1, 0, 0, "");
+        driver->speak("Bom dia.");
+        const bool failedOnAGoodText = driver->failed(unsaid) || !unsaid.empty();
+        driver->speak("Uma falha.");
+        const bool failed = driver->failed(unsaid);
+        const std::string lost = unsaid;
+        driver->speak("Outra.");
+        std::_Exit(
+            started && !failedOnAGoodText && failed && lost == "Uma falha." && !driver->isBusy(true) ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
