@@ -55,37 +55,26 @@ std::string FindMbrolaDatabase(std::string_view name) {
   return {};
 }
 
-namespace {
-
-bool Rooted(std::string_view programPath) {
-  const bool drive = programPath.size() >= 2 && programPath[1] == ':' &&
-                     ((programPath[0] >= 'a' && programPath[0] <= 'z') || (programPath[0] >= 'A' && programPath[0] <= 'Z'));
-  return drive || programPath.starts_with('\\') || programPath.starts_with('/');
-}
-
-}  // namespace
-
 std::string WithinDataFolder(std::string_view programPath) {
-  if (programPath.empty() || Rooted(programPath)) return std::string(programPath);
+  if (programPath.empty() || platform::IsRootedPath(programPath)) return std::string(programPath);
   return "\\" + std::string(programPath);
 }
 
 std::string MbrolaDatabasePath(std::string_view name) {
-  const std::string found = Rooted(name) ? std::string(name) : FindMbrolaDatabase(name);
+  const std::string found = platform::IsRootedPath(name) ? std::string(name) : FindMbrolaDatabase(name);
   if (found.empty()) return {};
   std::string path = platform::NativePath(found);
-  std::FILE* file = platform::OpenRegularStream(path, kLargestDatabase);
-  if (file == nullptr) return {};
-  std::fclose(file);
-  return path;
+  return platform::IsRegularFileWithin(path, kLargestDatabase) ? path : std::string();
 }
 
 bool OrfeaEngine::open(std::string_view database, RuleFilePaths paths) {
   std::string databasePath = MbrolaDatabasePath(database.empty() ? "br4" : database);
   if (databasePath.empty() || !mbrola_.load(libraryName_, databasePath)) return false;
   const RuleFilePaths defaults = ruleFilePaths("", "portug");
-  for (auto [path, fallback] : {std::pair{&paths.rules, &defaults.rules}, {&paths.exceptions, &defaults.exceptions},
-                                {&paths.abbreviations, &defaults.abbreviations}, {&paths.prosody, &defaults.prosody},
+  for (auto [path, fallback] : {std::pair{&paths.rules, &defaults.rules},
+                                {&paths.exceptions, &defaults.exceptions},
+                                {&paths.abbreviations, &defaults.abbreviations},
+                                {&paths.prosody, &defaults.prosody},
                                 {&paths.definitions, &defaults.definitions}}) {
     *path = WithinDataFolder(path->empty() ? *fallback : *path);
   }

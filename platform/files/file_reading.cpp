@@ -83,6 +83,14 @@ ReadProblem WhyNotRead(const std::string& nativePath, std::size_t maxBytes) {
   return ReadProblem::Unreadable;
 }
 
+bool IsRegularFileWithin(const std::string& nativePath, std::size_t maxBytes) {
+  int fd = OpenRegularFile(nativePath);
+  if (fd < 0) return false;
+  std::optional<std::size_t> size = RegularSize(fd);
+  close(fd);
+  return size && *size <= maxBytes;
+}
+
 std::FILE* OpenRegularStream(const std::string& nativePath, std::size_t maxBytes) {
   int fd = OpenRegularFile(nativePath);
   if (fd < 0) return nullptr;

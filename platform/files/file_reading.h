@@ -35,6 +35,10 @@ enum class ReadProblem {
 // Looks at what stands at `nativePath` after one of the readers above gave nothing.
 ReadProblem WhyNotRead(const std::string& nativePath, std::size_t maxBytes);
 
+// Whether a regular file of at most `maxBytes` bytes stands there and may be opened, looked at
+// without blocking on a pipe: for files handed whole to a library.
+bool IsRegularFileWithin(const std::string& nativePath, std::size_t maxBytes);
+
 // The same as an open stdio stream (close-on-exec), for readers that seek: nothing when the file
 // is missing, not a regular file or larger than `maxBytes`.
 std::FILE* OpenRegularStream(const std::string& nativePath, std::size_t maxBytes);

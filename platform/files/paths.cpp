@@ -112,6 +112,10 @@ bool StatNative(std::string_view programPath, struct stat& info) {
 
 }  // namespace
 
+bool IsRootedPath(std::string_view programPath) {
+  return StartsWithDriveLetter(programPath) || programPath.starts_with('\\') || programPath.starts_with('/');
+}
+
 std::string DataRoot() { return DirectoryFromEnvironment("SONIRA_ROOT", "/.local/share/sonira"); }
 
 std::string SystemDirectory() { return DirectoryFromEnvironment("SONIRA_SYSDIR", "/.config/sonira"); }

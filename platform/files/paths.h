@@ -15,6 +15,10 @@ std::string SystemDirectory();
 // The current directory as program text (Windows-1252).
 std::string CurrentDirectory();
 
+// Whether a program path names its place by itself (a drive letter, a leading backslash or
+// "/") rather than from the current directory.
+bool IsRootedPath(std::string_view programPath);
+
 // Maps a program path to a native one: a drive letter ("c:") or a leading backslash
 // roots it at DataRoot(); a leading "/" keeps it native; backslashes become slashes.
 // When the exact name does not exist, a name differing only in letter case is used.

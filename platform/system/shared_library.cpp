@@ -3,7 +3,6 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 
 #include "platform/files/file_reading.h"
@@ -41,10 +40,7 @@ std::string LocateLibrary(const std::string& fileName) {
 bool MayOpenLibrary(const std::string& location) {
   if (location.empty()) return false;
   if (location.find('/') == std::string::npos) return true;
-  std::FILE* file = OpenRegularStream(location, kLargestLibrary);
-  if (file == nullptr) return false;
-  std::fclose(file);
-  return true;
+  return IsRegularFileWithin(location, kLargestLibrary);
 }
 
 SharedLibrary::SharedLibrary(const std::string& fileName) : handle_(OpenLibrary(fileName)) {}

@@ -1,7 +1,6 @@
 // The synthesizer library is tried by the helper program before the engine opens it: what
 // fails the trial is never opened in the program.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>

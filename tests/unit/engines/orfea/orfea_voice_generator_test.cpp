@@ -1,7 +1,6 @@
 // The generator of Orfea's voice: the levels where units meet, the pair list it writes with
 // the database, and the files in the data folder it may and may not replace.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
