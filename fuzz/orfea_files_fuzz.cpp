@@ -11,7 +11,7 @@
 
 #include "engines/orfea/letter_rules.h"
 #include "engines/orfea/prosody.h"
-#include "engines/orfea/text_normaliser.h"
+#include "engines/orfea/front_end.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       orfea::applyException("MSM");
       break;
     case 2:
-      orfea::loadAbbreviations(path);
+      normaliser::loadAbbreviations(path, orfea::Abbreviations());
       orfea::normaliseText("Sr. Dra. PG. BH. 12 sr.");
       break;
     case 3:

@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <optional>
 #include <random>
 #include <vector>
@@ -15,7 +13,7 @@
 #include "platform/files/paths.h"
 #include "runtime/config/config.h"
 #include "runtime/speech/speech_output.h"
-#include "runtime/wave/riff.h"
+#include "runtime/wave/kept_sounds.h"
 
 namespace {
 
@@ -33,10 +31,9 @@ constexpr std::size_t kCrossingSearch = 64;
 constexpr std::size_t kFadeSamples = 32;
 
 constexpr std::size_t kIndexRecordSize = 15;
-// Far beyond any voice (offsets are 32 bits), small enough that a wrong file cannot fill memory.
+// Far beyond any voice, small enough that a wrong file cannot fill memory.
 constexpr std::size_t kLargestIndex = kIndexRecordSize * 1'000'000;
-constexpr std::size_t kLargestData = std::size_t{1} << 32;
-constexpr std::size_t kLargestLetterSound = 16 << 20;
+constexpr std::size_t kLargestData = std::size_t{256} << 20;
 constexpr std::size_t kLongestUnitName = 8;
 constexpr std::size_t kLongestVoiceName = 8;
 constexpr std::size_t kLongestSetting = 80;
@@ -58,11 +55,6 @@ constexpr int kAfterStress = 0;
 constexpr int kPhraseStart = 1;
 constexpr int kStressed = 2;
 
-struct CloseStream {
-  void operator()(std::FILE* stream) const { std::fclose(stream); }
-};
-using Stream = std::unique_ptr<std::FILE, CloseStream>;
-
 struct IndexRecord {
   std::string name;  // what the record holds, at most 8 characters
   uint16_t length = 0;
@@ -79,7 +71,8 @@ struct SynthesizerState {
   std::string lettersFolder;  // ends with "\"
   std::string diphoneFolder;  // ends with "\"
   std::vector<IndexRecord> index;
-  Stream data;
+  // The data file, read whole at the start: a unit is a copy, never a seek and a read.
+  std::string data;
   // The WAVE header, then the samples; its size is the fill position.
   std::vector<uint8_t> buffer;
   int stressMode = kPhraseStart;
@@ -135,16 +128,13 @@ bool MakeRoom(std::size_t count) {
   return true;
 }
 
-// Appends up to `count` samples read from where `from` stands; a failed read appends what came.
-// Answers how many were appended.
-std::size_t AppendRead(std::FILE* from, std::size_t count) {
+// Appends up to `count` samples; answers how many were appended.
+std::size_t AppendSamples(const uint8_t* samples, std::size_t count) {
   count = std::min(count, kLongestUnitSound);
   if (!MakeRoom(count)) return 0;
   std::vector<uint8_t>& buffer = State().buffer;
-  std::size_t at = buffer.size();
-  buffer.resize(at + count);
-  buffer.resize(at + std::fread(buffer.data() + at, 1, count, from));
-  return buffer.size() - at;
+  buffer.insert(buffer.end(), samples, samples + count);
+  return count;
 }
 
 // A unit cut short would end wherever the cut falls, a step the ear hears as a click: it ends
@@ -226,25 +216,20 @@ bool PlayUnit(std::string_view unit, int mode, double factor) {
   length = std::clamp<int64_t>(length, 0, record->length);
   auto count = static_cast<std::size_t>(std::trunc(static_cast<double>(length) * factor));
   if (count == 0) return true;
-  if (fseeko(s.data.get(), static_cast<off_t>(record->offset), SEEK_SET) != 0) return true;
-  std::size_t appended = AppendRead(s.data.get(), count);
+  std::size_t appended =
+      AppendSamples(reinterpret_cast<const uint8_t*>(s.data.data()) + record->offset, count);
   if (count < record->length && appended > 0) EndOnTheMiddleLevel(appended);
   return true;
 }
 
 // A letter sound joins the voice's own samples, so it must have their format.
 bool PlayLetterSound(std::string_view unit) {
-  Stream file(platform::OpenRegularStream(
-      platform::NativePath(State().lettersFolder + std::string(unit) + ".wav"), kLargestLetterSound));
-  std::optional<riff::WaveStart> start;
-  if (file) {
-    riff::FileSource source(file.get());
-    start = riff::ReadWaveStart(source);
-  }
-  bool found = start && start->dataLength > 0 && start->format.rate == static_cast<int>(kSampleRate) &&
-               start->format.channels == 1 && start->format.bits == 8;
+  const KeptSound* sound = KeptSoundAt(State().lettersFolder + std::string(unit) + ".wav");
+  bool found = sound != nullptr && !sound->samples.empty() &&
+               sound->format.rate == static_cast<int>(kSampleRate) && sound->format.channels == 1 &&
+               sound->format.bits == 8;
   Notify(unit, found);
-  if (found) AppendRead(file.get(), start->dataLength);
+  if (found) AppendSamples(sound->samples.data(), sound->samples.size());
   return found;
 }
 
@@ -449,13 +434,13 @@ int OpenVoice() {
   s.diphoneFolder = WithBackslash(diphones);
 
   std::string base = s.diphoneFolder + s.voice;
-  s.data.reset(platform::OpenRegularStream(platform::NativePath(base + ".DIF"), kLargestData));
-  if (!s.data || fseeko(s.data.get(), 0, SEEK_END) != 0) return kDiphoneVoiceMissing;
-  off_t dataSize = ftello(s.data.get());
-  if (dataSize <= 0) return kDiphoneVoiceMissing;
-  std::optional<std::vector<IndexRecord>> index = ReadIndex(base + ".IND", static_cast<uint64_t>(dataSize));
+  std::optional<std::string> data =
+      platform::ReadRegularFile(platform::NativePath(base + ".DIF"), kLargestData);
+  if (!data || data->empty()) return kDiphoneVoiceMissing;
+  std::optional<std::vector<IndexRecord>> index = ReadIndex(base + ".IND", data->size());
   if (!index) return kDiphoneVoiceMissing;
   s.index = std::move(*index);
+  s.data = std::move(*data);
   return kDiphoneReady;
 }
 
@@ -464,7 +449,7 @@ void ReleaseVoice() {
   s.ready = false;
   s.index = {};
   s.buffer = {};
-  s.data.reset();
+  s.data = {};
 }
 
 }  // namespace

@@ -3,12 +3,25 @@
 #include "engines/orfea/letter_rules.h"
 #include "engines/orfea/orfea_text.h"
 #include "engines/orfea/prosody.h"
-#include "engines/orfea/text_normaliser.h"
 #include "platform/system/codepage.h"
 
 using platform::operator""_cp;
 
 namespace orfea {
+
+namespace {
+
+normaliser::AbbreviationTable g_abbreviations;
+
+}  // namespace
+
+normaliser::AbbreviationTable& Abbreviations() { return g_abbreviations; }
+
+void ResetAbbreviations() { g_abbreviations = {}; }
+
+std::string normaliseText(std::string_view text) {
+  return normaliser::normaliseText(text, {.abbreviations = &g_abbreviations});
+}
 
 RuleFilePaths ruleFilePaths(std::string_view folder, std::string_view base) {
   std::string stem(folder);
@@ -21,7 +34,7 @@ std::string loadRuleFiles(const RuleFilePaths& paths) {
   clearRules();
   clearDefinitions();
   if (!loadRules(paths.rules) || !loadExceptions(paths.exceptions)) return std::string("Erro na base de dados de português"_cp);
-  if (!loadAbbreviations(paths.abbreviations)) return "Erro no arquivo de abreviaturas";
+  if (!normaliser::loadAbbreviations(paths.abbreviations, g_abbreviations)) return "Erro no arquivo de abreviaturas";
   if (!loadProsody(paths.prosody) || !loadDefinitions(paths.definitions)) return std::string("Erro no arquivo de prosódia"_cp);
   return {};
 }

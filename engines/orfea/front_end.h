@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engines/text/text_normaliser.h"
+
 namespace orfea {
 
 // The five rule files of a voice, as program paths.
@@ -21,6 +23,13 @@ RuleFilePaths ruleFilePaths(std::string_view folder, std::string_view base);
 // when all loaded, else the reason the engine gives for refusing to open.
 std::string loadRuleFiles(const RuleFilePaths& paths);
 std::string loadRuleFiles(std::string_view folder, std::string_view base);
+
+// The abbreviations of the voice's rule files.
+normaliser::AbbreviationTable& Abbreviations();
+void ResetAbbreviations();
+// The text as the chain reads it: numbers, abbreviations, symbols and consonant-only words
+// become words.
+std::string normaliseText(std::string_view text);
 
 // Normalisation, tokens and intonation, transcription and prosody. Nothing for a text of
 // blanks only. Empty lines stay in: they end words and the synthesizer is not given them.

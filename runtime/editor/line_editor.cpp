@@ -194,7 +194,7 @@ class Editor {
         DeleteKey();
         break;
       case 94:
-        Speak(TrimmedRight(text_));
+        SpeakWithMarks(TrimmedRight(text_));
         break;
       case 97:
         ChangeSpeed();

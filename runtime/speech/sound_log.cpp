@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/system/codepage.h"
+#include "runtime/wave/kept_sounds.h"
 
 namespace {
 
@@ -46,8 +47,11 @@ void WriteLine(std::string_view kind, std::string_view text) {
 
 }  // namespace
 
+// A call from outside is one text to be heard, however many sounds it takes.
 SpeechCall::SpeechCall(std::string_view kind, std::string_view text) {
-  if (State().depth++ == 0) WriteLine(kind, text);
+  if (State().depth++ != 0) return;
+  WriteLine(kind, text);
+  CheckKeptSoundsAgain();
 }
 
 SpeechCall SpeechCall::Unasked(std::string_view kind, std::string_view text) {

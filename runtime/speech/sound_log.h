@@ -9,7 +9,8 @@ bool OpenSoundLog(const std::string& nativePath);
 void CloseSoundLog();
 
 // Counts the nesting of speech calls, so that a call made by another speech call
-// (Speak spelling a number, say) is not logged again.
+// (Speak spelling a number, say) is not logged again. A call from outside begins a text: the
+// kept recordings are compared with their files again (kept_sounds.h).
 class SpeechCall {
  public:
   // `text` is Windows-1252; the log is UTF-8.

@@ -1,5 +1,6 @@
 #include "runtime/speech/speech_output.h"
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 
@@ -107,21 +108,45 @@ void PauseUnlessKey(int milliseconds) {
   }
 }
 
-// Says a punctuation sign and pauses after it as the sign asks.
-void SpeakPunctuation(std::string_view text) {
-  if (KeyWaiting()) return;
-  WaitForSilence();
+bool IsSentenceMark(char c) { return c == '.' || c == '?' || c == '!'; }
+
+// The pause after a punctuation mark at the start of `text`, in ms; 0 for none.
+int PauseAfter(std::string_view text) {
   char sign = text[0];
-  SpeakLetter(static_cast<uint8_t>(sign));
   bool spaceFollows = text.size() > 1 && text[1] == ' ';
   const SpeechState& s = Speech();
-  if (sign == '(' || sign == ')' || sign == ':' || sign == ';') {
-    PauseUnlessKey(s.colonPauseMs);
-  } else if ((sign == ',' || sign == '-') && spaceFollows) {
-    PauseUnlessKey(s.commaPauseMs);
-  } else if (sign == '.' && spaceFollows) {
-    PauseUnlessKey(s.fullStopPauseMs);
+  if (sign == '(' || sign == ')' || sign == ':' || sign == ';') return s.colonPauseMs;
+  if ((sign == ',' || sign == '-') && spaceFollows) return s.commaPauseMs;
+  if (sign == '.' && spaceFollows) return s.fullStopPauseMs;
+  return 0;
+}
+
+// A punctuation mark, a question or exclamation mark or a quote at the start of `text`. In
+// running text a mark is heard as its pause, as a reader makes it: its name is said only
+// where it makes none ("quadrilo.pzl"); a question or exclamation mark pauses as a full stop
+// does, the last mark of "..." or "?!" makes the pause, quotes are not read. With `namesSaid`
+// every mark is said by name before its pause.
+void SpeakSign(std::string_view text, bool namesSaid) {
+  if (KeyWaiting()) return;
+  const char sign = text[0];
+  const char next = text.size() > 1 ? text[1] : ' ';
+  int pause = PauseAfter(text);
+  if (!namesSaid) {
+    if (IsSentenceMark(sign) && IsSentenceMark(next)) return;
+    if (sign == '"' || sign == '\'') return;
+    if (sign == '?' || sign == '!') {
+      // Ending the text, a question parts it from nothing: no pause keeps the answer waiting.
+      if (text.find_first_not_of(' ', 1) == std::string_view::npos) return;
+      if (next == ' ') pause = Speech().fullStopPauseMs;
+    }
   }
+  WaitForSilence();
+  if (namesSaid || pause == 0) SpeakLetter(static_cast<uint8_t>(sign));
+  PauseUnlessKey(pause);
+}
+
+bool HasLetterOrDigit(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char c) { return IsLetter(c) || IsDigit(c); });
 }
 
 void SpeakNumberRun(std::string_view run) {
@@ -149,7 +174,9 @@ void SpeakWordRun(std::string_view run) {
 
 void SpeakBuiltIn(std::string_view input) {
   SpeechState& s = Speech();
-  std::string text(input);
+  // A text of signs only (a lone character, a row of dashes) is read by their names.
+  const bool namesSaid = s.punctuationNamed || !HasLetterOrDigit(input);
+  std::string text = s.voice.normalise ? s.voice.normalise(input) : std::string(input);
   text += ' ';
   s.stopRequested = false;
   char previous = ' ';
@@ -205,7 +232,7 @@ void SpeakBuiltIn(std::string_view input) {
     if (c == '-') {
       char next = t.size() > 2 ? t[1] : ' ';
       if (next == ' ' || next == '-') {
-        SpeakPunctuation(t.size() > 2 ? t : "- ");
+        SpeakSign(t.size() > 2 ? t : "- ", namesSaid);
       } else if (IsDigit(next)) {
         PlayMessageSound("_MENOS");
       } else {
@@ -213,8 +240,9 @@ void SpeakBuiltIn(std::string_view input) {
       }
     } else if (c == ':' && t.substr(0, 3) == "://") {
       SpeakLetter(':');
-    } else if (c == '(' || c == ')' || c == ',' || c == '.' || c == ':' || c == ';') {
-      SpeakPunctuation(t);
+    } else if (c == '(' || c == ')' || c == ',' || c == '.' || c == ':' || c == ';' || c == '?' || c == '!' ||
+               c == '"' || c == '\'') {
+      SpeakSign(t, namesSaid);
     } else if (c != ' ' && c != '\t' && !KeyWaiting()) {
       SpeakLetter(static_cast<uint8_t>(c));
     }
@@ -285,6 +313,7 @@ void SpeechStart(int level, std::string_view soundFolder) {
     EndProgram(kVoiceStartExitCode);
   }
   SetSpeedLevel(level);
+  s.punctuationNamed = ConfigYes(ConfigRead("TRADUTOR", "PONTUACAO"));
   StartExternalVoice();
 }
 
@@ -338,10 +367,18 @@ void Speak(std::string_view text) {
   LeaveFailedVoice();
 }
 
+void SpeakWithMarks(std::string_view text) {
+  SpeechState& s = Speech();
+  const bool named = s.punctuationNamed;
+  s.punctuationNamed = true;
+  Speak(text);
+  s.punctuationNamed = named;
+}
+
 void SpeakLetter(uint8_t character) {
   SpeechCall call("letter", std::to_string(character));
   WaitBeforeNext();
-  PlayFile(Speech().lettersFolder + "_" + std::to_string(character) + ".wav");
+  PlayKeptFile(Speech().lettersFolder + "_" + std::to_string(character) + ".wav");
 }
 
 void SpellText(std::string_view text) {
@@ -355,7 +392,12 @@ void SpellText(std::string_view text) {
 void PlayMessageSound(std::string_view name) {
   SpeechCall call("sound", name);
   WaitBeforeNext();
-  PlayFile(SoundPath(name));
+  // The letters folder's sounds are heard again and again; messages once in a while.
+  if (!name.empty() && name.front() == '_') {
+    PlayKeptFile(SoundPath(name));
+  } else {
+    PlayFile(SoundPath(name));
+  }
 }
 
 // A recording that cannot be played counts as missing, so the voice says its text instead.

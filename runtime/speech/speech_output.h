@@ -27,6 +27,9 @@ void SpeechEnd();
 void SetSpeedLevel(int level);
 
 void Speak(std::string_view text);
+// Speak, with every punctuation mark said by name before its pause: a text the user typed,
+// read back.
+void SpeakWithMarks(std::string_view text);
 void SpeakLetter(uint8_t character);
 // Spells letter by letter, stopping at the first key.
 void SpellText(std::string_view text);
@@ -73,6 +76,8 @@ struct BuiltInVoice {
   std::function<int()> start;  // 0, or an error code that ends the program
   std::function<void(std::string_view database)> setDatabase;
   std::function<void(int cut, int floor, int gap)> setTiming;
+  // The text as the voice reads it, before it is cut into numbers, words and signs.
+  std::function<std::string(std::string_view text)> normalise;
   std::function<void(std::string_view words)> speak;
   std::function<void()> close;
 };
@@ -84,6 +89,8 @@ struct SpeechState {
   int fullStopPauseMs = 250;
   int commaPauseMs = 150;
   int colonPauseMs = 200;
+  // [TRADUTOR] PONTUACAO: every punctuation mark of a text is said by name, then its pause.
+  bool punctuationNamed = false;
   // Set after text went to an external engine, and at start: the next sound first
   // waits for silence.
   bool waitBeforeNext = true;

@@ -10,12 +10,10 @@
 #include <vector>
 
 #include "platform/system/codepage.h"
-#include "platform/files/file_reading.h"
-#include "platform/files/paths.h"
 #include "runtime/console/text_console.h"
 #include "runtime/speech/sound_log.h"
 #include "runtime/speech/speech_output.h"
-#include "runtime/wave/riff.h"
+#include "runtime/wave/kept_sounds.h"
 
 namespace {
 
@@ -40,8 +38,6 @@ constexpr std::string_view kMonths[] = {"Janeiro",  "Fevereiro", "Marco",    "Ab
                                         "Setembro", "Outubro",   "Novembro", "Dezembro"};
 
 constexpr std::size_t kJoinedLimit = 30000;
-// A word lasts a second or two; a file far larger is not a word recording.
-constexpr std::size_t kLargestWordFile = 1 << 20;
 constexpr std::size_t kRecordingNameLength = 8;
 constexpr long long kGroupsLimit = 1'000'000'000'000'000LL;  // fifteen digits
 
@@ -69,13 +65,11 @@ std::string GroupWords(int group) {
 // The samples of a word recording, which must be 8-bit mono at 11025 Hz so that it can be
 // joined to the others; anything else is a missing recording.
 std::vector<uint8_t> ReadRecordingSamples(const std::string& programPath) {
-  std::optional<std::string> file =
-      platform::ReadRegularFile(platform::NativePath(programPath), kLargestWordFile);
-  if (!file) return {};
-  auto bytes = reinterpret_cast<const uint8_t*>(file->data());
-  std::optional<riff::WaveData> wave = riff::FindWaveData(bytes, file->size());
-  if (!wave || wave->format.rate != 11025 || wave->format.channels != 1 || wave->format.bits != 8) return {};
-  return std::vector<uint8_t>(wave->samples, wave->samples + std::min(wave->length, kJoinedLimit));
+  const KeptSound* sound = KeptSoundAt(programPath);
+  if (sound == nullptr || sound->format.rate != 11025 || sound->format.channels != 1 || sound->format.bits != 8)
+    return {};
+  const std::vector<uint8_t>& samples = sound->samples;
+  return std::vector<uint8_t>(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(std::min(samples.size(), kJoinedLimit)));
 }
 
 void PlayJoined(std::vector<uint8_t>& joined) {

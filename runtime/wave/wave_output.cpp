@@ -10,6 +10,7 @@
 #include "platform/console/message_loop.h"
 #include "platform/files/paths.h"
 #include "runtime/console/text_console.h"
+#include "runtime/wave/kept_sounds.h"
 #include "runtime/wave/riff.h"
 
 namespace {
@@ -156,7 +157,10 @@ void SetAudioDevice(std::unique_ptr<platform::AudioDevice> device) {
   Wave().device = std::move(device);
 }
 
-void ResetWaveOutput() { Wave() = MakeWaveState(); }
+void ResetWaveOutput() {
+  Wave() = MakeWaveState();
+  ResetKeptSounds();
+}
 
 int PlaySamples(const uint8_t* data, std::size_t length, int rate, int channels, int bits) {
   WaveState& w = Wave();
@@ -202,6 +206,19 @@ int PlayFile(std::string_view path) {
   if (!result) return -1;
   while (WaveBusy()) SleepUntilMessage();
   return *result;
+}
+
+int PlayKeptFile(std::string_view path) {
+  if (KeyStops()) return 0;
+  const KeptSound* sound = KeptSoundAt(path);
+  if (sound == nullptr) return -1;
+  int result = 0;
+  if (!sound->samples.empty()) {
+    result = PlaySamples(sound->samples.data(), sound->samples.size(), sound->format.rate, sound->format.channels,
+                         sound->format.bits);
+  }
+  while (WaveBusy()) SleepUntilMessage();
+  return result;
 }
 
 bool WaveFilePlayable(std::string_view path) {

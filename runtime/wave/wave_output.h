@@ -21,6 +21,8 @@ inline constexpr int kWaveDeviceBusy = 4;  // another program kept the sound car
 // Plays a WAV file (a program path) to its end or until a key: 0, -1 for a file that
 // is missing or not a usable WAV file, or a device error code.
 int PlayFile(std::string_view path);
+// PlayFile of a short recording heard again and again, read once and kept (kept_sounds.h).
+int PlayKeptFile(std::string_view path);
 // Whether PlayFile can play the file: a regular file, a usable WAV whose samples are there.
 bool WaveFilePlayable(std::string_view path);
 // Queues the data chunk of a WAVE image in memory; does not wait.

@@ -76,7 +76,7 @@ std::size_t SoundingSamples(const std::string& data) {
   return sounding;
 }
 
-// Quotes, dashes and the ellipsis are pauses; º and ° are the words they stand for. A clue full
+// Quotes, dashes and the ellipsis are pauses; 1º and ° are the words they stand for. A clue full
 // of them sounds as long as its plain words, never a vowel or a noise more.
 TEST(Sound, SignsInAClueAreHeardAsPausesAndWords) {
   struct Case {
@@ -86,8 +86,8 @@ TEST(Sound, SignsInAClueAreHeardAsPausesAndWords) {
   };
   const Case cases[] = {
       {"signs", "\x93" "aspas\x94 \x96 casa\x85 1\xBA 20\xB0", "“aspas” – casa… 1º 20°"},
-      {"plain words", "aspas casa 1 o 20 graus", "aspas casa 1 o 20 graus"},
-      {"one syllable more", "aspas casa 1 o 20 graus e", "aspas casa 1 o 20 graus e"},
+      {"plain words", "aspas casa primeiro 20 graus", "aspas casa primeiro 20 graus"},
+      {"one syllable more", "aspas casa primeiro 20 graus e", "aspas casa primeiro 20 graus e"},
   };
   std::vector<std::size_t> heard;
   for (const Case& c : cases) {

@@ -8,6 +8,7 @@
 
 #include "console_fixture.h"
 #include "runtime/speech/spoken_numbers.h"
+#include "runtime/wave/kept_sounds.h"
 #include "runtime/wave/wave_output.h"
 
 namespace {
@@ -68,7 +69,8 @@ class SpeechSequenceTest : public ConsoleTest {
         "_54",     "_55",    "_45",      "_46",      "_44",     "_61",      "_119",     "_87",  "_MENOS",
         "_uma",    "_duas",  "_hora",    "_horas",   "_minuto", "_minutos", "_primeir", "_de",  "_Segunda",
         "_Sabado", "_Marco", "_Dezembr", "_noventa", "_nove",   "_trinta",  "_oito",    "_dez", "_quatro",
-        "_58",     "_47",    "_segundo", "_segunds", "_69",     "_73"};
+        "_58",     "_47",    "_segundo", "_segunds", "_69",     "_73",      "_59",      "_40",  "_41",
+        "_63",     "_33",    "_34",      "_39"};
     uint8_t value = 1;
     for (const char* name : names) {
       std::vector<uint8_t> file(kWaveHeaderSize + kRecordingSamples, value);
@@ -138,12 +140,12 @@ TEST_F(SpeechSequenceTest, TextsBecomeTheSoundsOfTheirParts) {
       {"123456",
        {"_cento", "_e", "_vinte", "_e", "_tres", "_mil", "_e", "_quatroc", "_e", "_cinquen", "_e", "_seis"}},
       {"-5", {"_MENOS", "_cinco"}},
-      {"a - b", {"words:a ", "_45", "pause 150", "words: b "}},
+      {"a - b", {"words:a ", "pause 150", "words: b "}},
       {"=======", {"_61", "_61", "_61", "_61", "click", "click", "click"}},
-      {"fim. ok", {"words:fim", "_46", "pause 250", "words: ok "}},
+      {"fim. ok", {"words:fim", "pause 250", "words: ok "}},
       {"www", {"_119", "_119", "_119"}},
       {"WwW", {"_87", "_119", "_87"}},
-      {"fim: x", {"words:fim", "_58", "pause 200", "words: x "}},
+      {"fim: x", {"words:fim", "pause 200", "words: x "}},
       {"guarda-chuva", {"words:guarda", "words:chuva "}},
       {"http://", {"words:http", "_58", "_47", "_47"}},
       // A cell's name: the column is the letter's own sound, not a word.
@@ -159,11 +161,100 @@ TEST_F(SpeechSequenceTest, TextsBecomeTheSoundsOfTheirParts) {
   }
 }
 
+// In running text a punctuation mark is the pause a reader makes; its name is said where it
+// makes no pause, in a text of signs only, in a text read back with its marks, and everywhere
+// with [TRADUTOR] PONTUACAO=S.
+TEST_F(SpeechSequenceTest, PunctuationInRunningTextIsAPause) {
+  struct Case {
+    const char* text;
+    Sounds heard;
+    Sounds named;
+  };
+  const Case cases[] = {
+      {"a, b", {"words:a", "pause 150", "words: b "}, {"words:a", "_44", "pause 150", "words: b "}},
+      {"a; b", {"words:a", "pause 200", "words: b "}, {"words:a", "_59", "pause 200", "words: b "}},
+      {"a (b) c",
+       {"words:a ", "pause 200", "words:b", "pause 200", "words: c "},
+       {"words:a ", "_40", "pause 200", "words:b", "_41", "pause 200", "words: c "}},
+      {"gravar? Sim", {"words:gravar", "pause 250", "words: Sim "}, {"words:gravar", "_63", "words: Sim "}},
+      {"Sim! N\xE3o", {"words:Sim", "pause 250", "words: N\xE3o "}, {"words:Sim", "_33", "words: N\xE3o "}},
+      {"Quer sair? ", {"words:Quer sair"}, {"words:Quer sair", "_63"}},
+      {"sim... n",
+       {"words:sim", "pause 250", "words: n "},
+       {"words:sim", "_46", "_46", "_46", "pause 250", "words: n "}},
+      {"o \"sol\" e",
+       {"words:o ", "words:sol", "words: e "},
+       {"words:o ", "_34", "words:sol", "_34", "words: e "}},
+      {"o 'sol' e",
+       {"words:o ", "words:sol", "words: e "},
+       {"words:o ", "_39", "words:sol", "_39", "words: e "}},
+      {"quadrilo.pzl", {"words:quadrilo", "_46", "words:pzl "}, {"words:quadrilo", "_46", "words:pzl "}},
+      {"a,b", {"words:a", "_44", "words:b "}, {"words:a", "_44", "words:b "}},
+      {",", {"_44"}, {"_44"}},
+      {"?!", {"_63", "_33"}, {"_63", "_33"}},
+  };
+  for (const Case& c : cases) {
+    heard_.clear();
+    Speak(c.text);
+    EXPECT_EQ(Heard(), c.heard) << c.text;
+    heard_.clear();
+    SpeakWithMarks(c.text);
+    EXPECT_EQ(Heard(), c.named) << "read back: " << c.text;
+  }
+  WriteConfig("[TRADUTOR]\nPONTUACAO=S\n");
+  SpeechStart(3, "c:\\som");
+  for (const Case& c : cases) {
+    heard_.clear();
+    Speak(c.text);
+    EXPECT_EQ(Heard(), c.named) << "with PONTUACAO=S: " << c.text;
+  }
+}
+
+// A recording is read once; one the user replaces, removes or adds is heard so from the next text on.
+TEST_F(SpeechSequenceTest, LetterSoundsAreReadOnceAndFollowTheirFiles) {
+  const std::filesystem::path letters = directory_ / "root/kirvas/som/letras";
+  auto write = [&](const std::string& name, std::size_t samples, uint8_t value) {
+    std::vector<uint8_t> file(kWaveHeaderSize + samples, value);
+    MakeWaveHeader(file.data(), static_cast<uint32_t>(samples), 11025, 1, 8);
+    std::ofstream(letters / (name + ".wav"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+  };
+  const uint64_t lookupsBefore = KeptSounds().lookups;
+  for (int i = 0; i < 3; ++i) SpeakWithMarks("a, b, c, d");
+  SpeakLetter(44);
+  SpellText(",,");
+  EXPECT_EQ(KeptSounds().lookups, lookupsBefore + 1) << "the comma's sound is read once";
+
+  heard_.clear();
+  uint8_t colon = 0;
+  for (const auto& [value, name] : names_) {
+    if (name == "_58") colon = value;
+  }
+  write("_44", kRecordingSamples + 10, colon);
+  SpeakLetter(44);
+  EXPECT_EQ(Heard(), (Sounds{"_58"})) << "a replaced recording";
+  std::filesystem::remove(letters / "_44.wav");
+  heard_.clear();
+  SpeakLetter(44);
+  EXPECT_EQ(Heard(), Sounds{}) << "a removed recording";
+  heard_.clear();
+  SpeakLetter(45);
+  SpeakLetter(45);
+  const uint64_t lookupsBeforeMissing = KeptSounds().lookups;
+  SpeakLetter(124);
+  SpeakLetter(124);
+  Speak("|||");
+  EXPECT_EQ(KeptSounds().lookups, lookupsBeforeMissing + 1) << "a missing recording is looked for once";
+  write("_124", kRecordingSamples, colon);
+  SpeakLetter(124);
+  EXPECT_EQ(Heard(), (Sounds{"_45", "_45", "_58"})) << "an added recording";
+}
+
 TEST_F(SpeechSequenceTest, PausesComeFromTheSpeedLevel) {
   WriteConfig("[SINTETIZADOR]\nPAUSAPONTO2=400\nPAUSAVIRG2=abc\nPAUSAPONTO3=abc\nPAUSAPONTO4=\n");
   SetSpeedLevel(2);
   Speak("a, b. c");
-  EXPECT_EQ(Heard(), (Sounds{"words:a", "_44", "pause 150", "words: b", "_46", "pause 400", "words: c "}));
+  EXPECT_EQ(Heard(), (Sounds{"words:a", "pause 150", "words: b", "pause 400", "words: c "}));
   SetSpeedLevel(3);
   EXPECT_EQ(Speech().fullStopPauseMs, 250);
   SetSpeedLevel(4);

@@ -16,7 +16,7 @@
 #include "engines/orfea/letter_rules.h"
 #include "engines/orfea/orfea_driver.h"
 #include "engines/orfea/prosody.h"
-#include "engines/orfea/text_normaliser.h"
+#include "engines/orfea/front_end.h"
 #include "fuzz/orfea_rules.h"
 #include "listening_device.h"
 #include "platform/system/codepage.h"

@@ -10,7 +10,7 @@
 
 #include "engines/orfea/letter_rules.h"
 #include "engines/orfea/prosody.h"
-#include "engines/orfea/text_normaliser.h"
+#include "engines/orfea/front_end.h"
 #include "tests/test_folder.h"
 
 class OrfeaFilesTest : public ::testing::Test {

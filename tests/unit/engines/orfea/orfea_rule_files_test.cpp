@@ -15,7 +15,6 @@
 #include "engines/orfea/front_end.h"
 #include "engines/orfea/letter_rules.h"
 #include "engines/orfea/prosody.h"
-#include "engines/orfea/text_normaliser.h"
 #include "platform/files/file_reading.h"
 #include "platform/system/codepage.h"
 #include "tools/orfea/phoneme_set.h"
@@ -86,7 +85,7 @@ TEST_F(OrfeaRuleFiles, AbbreviationsCoverEverydayText) {
     EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [&](auto& e) { return e.key == key; })) << key;
   }
   std::set<std::string> keys;
-  for (const orfea::Abbreviation& entry : entries) {
+  for (const normaliser::Abbreviation& entry : entries) {
     EXPECT_TRUE(keys.insert(entry.key).second) << "twice: " << entry.key;
     EXPECT_FALSE(entry.expansion.empty()) << entry.key;
   }

@@ -1,4 +1,4 @@
-#include "engines/orfea/text_normaliser.h"
+#include "engines/text/text_normaliser.h"
 
 #include <array>
 
@@ -7,11 +7,14 @@
 
 using platform::operator""_cp;
 
-namespace orfea {
+namespace normaliser {
 
 namespace {
 
-AbbreviationTable g_abbreviations;
+using orfea::IsConsonant;
+using orfea::IsDigit;
+using orfea::IsLetter;
+using orfea::Upper;
 
 constexpr std::size_t kLongestExpansion = 999;
 // The reader keeps at most 15 digits in one number, the most the scale words can name;
@@ -70,13 +73,16 @@ bool IsKeptPunctuation(char c) {
          c == '?';
 }
 
-bool IsAbbreviationKey(std::string_view word) {
+bool IsAbbreviationKey(const Reading& reading, std::string_view word) {
+  if (reading.abbreviations == nullptr) return false;
   std::string key = Upper(word);
-  for (const Abbreviation& entry : g_abbreviations.entries) {
+  for (const Abbreviation& entry : reading.abbreviations->entries) {
     if (entry.key == key) return true;
   }
   return false;
 }
+
+bool IsApostrophe(char c) { return c == '\'' || c == '\x92'; }
 
 std::string GroupWords(int hundreds, int tens, int units) {
   if (hundreds == 0 && tens == 0 && units == 0) return {};
@@ -100,57 +106,68 @@ std::string GroupWords(int hundreds, int tens, int units) {
   return out;
 }
 
-// Reads the word starting at `position` (a letter) and moves past it.
-std::string ReadWord(std::string_view text, std::size_t& position) {
-  std::size_t start = position;
+// Reads the word starting at `position` (a letter) and moves past it. An apostrophe between
+// two letters joins them ("d'\xE1gua" is read "d\xE1gua").
+std::string ReadWord(std::string_view text, std::size_t& position, const Reading& reading) {
+  std::string word;
   bool consonantsOnly = true;
   while (position < text.size()) {
     char c = text[position];
     if (IsLetter(c)) {
       if (!IsConsonant(c)) consonantsOnly = false;
+    } else if (IsApostrophe(c) && position + 1 < text.size() && IsLetter(text[position + 1])) {
+      ++position;
+      continue;
     } else if (c != '-' || !IsLetter(text[position - 1])) {
       break;
     }
+    word += c;
     ++position;
   }
-  std::string_view word = text.substr(start, position - start);
-  if (!consonantsOnly) return std::string(word);
-  if (position < text.size() && text[position] == '.' && IsAbbreviationKey(word)) return std::string(word);
+  if (!consonantsOnly || reading.keepsSigns) return word;
+  if (position < text.size() && text[position] == '.' && IsAbbreviationKey(reading, word)) return word;
   std::string spelled;
   for (char c : word) spelled += characterName(static_cast<uint8_t>(c));
   return spelled;
 }
 
+// A number a voice that keeps digits reads itself: read as words, it would take no more than its
+// digits (no thousands point, no ordinal mark). Hyphenated digit strings are kept too.
+bool KeptAsDigits(std::string_view text, std::size_t position) {
+  std::size_t end = position;
+  while (end < text.size() && IsDigit(text[end])) ++end;
+  if (end < text.size() && text[end] == '-') return true;
+  std::size_t read = position;
+  readNumber(text, read);
+  return read == end || (read < end && IsDigit(text[read]));
+}
+
 }  // namespace
 
-AbbreviationTable& Abbreviations() { return g_abbreviations; }
-
-void ResetAbbreviations() { g_abbreviations = AbbreviationTable{}; }
-
-bool loadAbbreviations(std::string_view path) {
-  g_abbreviations.entries.clear();
-  std::optional<std::vector<std::string>> lines = ReadLines(path);
+bool loadAbbreviations(std::string_view path, AbbreviationTable& table) {
+  table.entries.clear();
+  std::optional<std::vector<std::string>> lines = orfea::ReadLines(path);
   if (!lines) return false;
   for (const std::string& raw : *lines) {
-    if (g_abbreviations.entries.size() >= AbbreviationTable::kCapacity) break;
-    std::string_view line = Trim(raw);
+    if (table.entries.size() >= AbbreviationTable::kCapacity) break;
+    std::string_view line = orfea::Trim(raw);
     if (line.empty() || line.front() == ';') continue;
     std::size_t equals = line.find('=');
     Abbreviation entry;
     if (equals == std::string_view::npos) {
       entry.expansion = std::string(line.substr(0, kLongestExpansion));
     } else {
-      entry.key = Upper(Trim(line.substr(0, equals)));
-      entry.expansion = std::string(Trim(line.substr(equals + 1).substr(0, kLongestExpansion)));
+      entry.key = Upper(orfea::Trim(line.substr(0, equals)));
+      entry.expansion = std::string(orfea::Trim(line.substr(equals + 1).substr(0, kLongestExpansion)));
     }
-    g_abbreviations.entries.push_back(std::move(entry));
+    table.entries.push_back(std::move(entry));
   }
   return true;
 }
 
-std::string lookupAbbreviation(std::string_view word) {
+std::string lookupAbbreviation(const AbbreviationTable& table, std::string_view word) {
   std::string key = Upper(word);
-  for (const Abbreviation& entry : g_abbreviations.entries) {
+  for (const Abbreviation& entry : table.entries) {
     if (entry.key == key) return entry.expansion;
   }
   return {};
@@ -256,9 +273,9 @@ std::string readNumber(std::string_view text, std::size_t& position) {
   return zeros + cardinalWords(value);
 }
 
-std::string normaliseText(std::string_view input) {
+std::string normaliseText(std::string_view input, const Reading& reading) {
   std::string named;
-  if (input.size() == 1) {
+  if (input.size() == 1 && !reading.keepsSigns) {
     named = characterName(static_cast<uint8_t>(input[0]));
     input = named;
   }
@@ -268,12 +285,14 @@ std::string normaliseText(std::string_view input) {
     char c = input[i];
     char next = i + 1 < input.size() ? input[i + 1] : '\0';
     bool hasNext = i + 1 < input.size();
-    if (c == '-' && i > 0 && input[i - 1] == ' ' && next == ' ') {
+    if (c == '-' && i > 0 && input[i - 1] == ' ' && next == ' ' && !reading.keepsSigns) {
       out += ',';
       ++i;
     } else if (c == '-' && IsDigit(next)) {
-      out += "menos ";
+      out += reading.keepsDigits && KeptAsDigits(input, i + 1) ? "-" : "menos ";
       ++i;
+    } else if (IsDigit(c) && reading.keepsDigits && KeptAsDigits(input, i)) {
+      while (i < input.size() && (IsDigit(input[i]) || input[i] == '-')) out += input[i++];
     } else if (IsDigit(c)) {
       out += readNumber(input, i);
       out += ' ';
@@ -285,15 +304,15 @@ std::string normaliseText(std::string_view input) {
       }
     } else if (IsLetter(c)) {
       std::size_t start = i;
-      std::string word = ReadWord(input, i);
+      std::string word = ReadWord(input, i, reading);
       std::string_view written = input.substr(start, i - start);
-      if (i + 1 < input.size() && input[i] == '.' && input[i + 1] == ' ' && IsAbbreviationKey(written)) {
-        out += lookupAbbreviation(written);
+      if (i + 1 < input.size() && input[i] == '.' && input[i + 1] == ' ' && IsAbbreviationKey(reading, written)) {
+        out += lookupAbbreviation(*reading.abbreviations, written);
         ++i;
       } else if (i < input.size() && (input[i] == '\xBA' || input[i] == '\xAA') &&
-                 IsAbbreviationKey(std::string(written) + input[i])) {
-        // "nº" ends in an ordinal sign where other abbreviations end in a full stop.
-        out += lookupAbbreviation(std::string(written) + input[i]);
+                 IsAbbreviationKey(reading, std::string(written) + input[i])) {
+        // "n\xBA" ends in an ordinal sign where other abbreviations end in a full stop.
+        out += lookupAbbreviation(*reading.abbreviations, std::string(written) + input[i]);
         ++i;
       } else {
         out += word;
@@ -301,13 +320,14 @@ std::string normaliseText(std::string_view input) {
     } else if (input.substr(i).starts_with("...")) {
       out += "... ";
       i += 3;
-    } else if (c == '.' && hasNext && next != ' ') {
+    } else if (c == '.' && hasNext && next != ' ' && !reading.keepsSigns) {
       out += " ponto ";
       ++i;
-    } else if (IsKeptPunctuation(c)) {
+    } else if (IsKeptPunctuation(c) || (reading.keepsSigns && static_cast<uint8_t>(c) >= ' ')) {
       out += c;
       ++i;
     } else if (c == '\t' || c == '\n' || c == '\r') {
+      if (reading.keepsSigns) out += ' ';
       ++i;
     } else {
       out += ' ';
@@ -319,4 +339,4 @@ std::string normaliseText(std::string_view input) {
   return out;
 }
 
-}  // namespace orfea
+}  // namespace normaliser
