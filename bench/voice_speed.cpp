@@ -1,145 +1,155 @@
-// How fast the built-in voice speaks compared with espeak-ng, like with like: the same
-// Portuguese words (every catalogue message, several times, and a page of clue-like sentences,
-// without digits or punctuation, which the built-in voice takes from recordings) spoken by both
-// into memory as 22050 Hz 16-bit mono, the built-in voice's sound going through the conversion
-// every real sound goes through; reported as seconds of audio per second of processor time.
+// How fast the built-in voice speaks compared with espeak-ng, like with like: the whole text of
+// every shipped clue, punctuation and digits included, spoken once by sonira-say (the built-in
+// voice through the program's speech core) and once by the espeak-ng command, each a whole
+// process writing a WAV file of 22050 Hz 16-bit mono; reported as seconds of audio per second
+// of processor time, start-up included. Each is run three times and its least time counts.
 //
 // Needs the voice database of the data folder ($SONIRA_ROOT): run `make data` first.
-#include <time.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
 #include <string>
+#include <vector>
 
-#include "app/messages/catalogue.h"
-#include "engines/diphone/diphone_voice.h"
-#include "engines/diphone/synthesizer.h"
-#include "platform/audio/audio_convert.h"
-#include "platform/audio/audio_device.h"
 #include "platform/system/codepage.h"
-#include "platform/console/console_backend.h"
-#include "platform/console/message_loop.h"
-#include "platform/files/paths.h"
-#include "runtime/config/config.h"
-#include "runtime/console/text_console.h"
-#include "runtime/speech/speech_output.h"
-#include "runtime/wave/wave_output.h"
-#include "tools/recordings/voice.h"
+
+extern char** environ;
 
 namespace {
 
-constexpr int kCatalogueRounds = 5;
+namespace fs = std::filesystem;
 
-const char* const kClues[] = {
-    "Capital do Brasil entre mil novecentos e sessenta e hoje.",
-    "Ave que não voa e corre muito, comum no cerrado.",
-    "Fruta amarela de casca grossa, usada em doces e sucos.",
-    "O contrário de esquerda.",
-    "Instrumento de cordas tocado no samba e no choro.",
-    "Rio que passa por Manaus e encontra o Solimões.",
-    "Animal de estimação que late e abana o rabo.",
-    "Estação do ano em que as folhas caem.",
-    "Bebida quente feita com grãos torrados e moídos.",
-    "Peça do vestuário usada nos pés, feita de couro ou pano.",
-    "Planeta vermelho, quarto a partir do Sol.",
-    "Cidade maravilhosa, famosa pelo Cristo Redentor.",
-    "Festa popular de fevereiro, com desfiles de escolas de samba.",
-    "Aquele que escreve livros e poemas.",
-    "Metal precioso amarelo, usado em joias.",
-    "Jogo de tabuleiro com reis, rainhas, torres e cavalos.",
-    "Doce de leite condensado e chocolate, enrolado em bolinhas.",
-    "Profissional que cuida dos dentes.",
-    "O maior oceano do planeta.",
-    "Verbo: fazer perguntas para saber alguma coisa.",
+constexpr int kRuns = 3;
+
+struct Text {
+  std::string utf8;
+  int clues = 0;
 };
 
-double ProcessorSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+// Every clue of the shipped puzzles ("H A1 ..." and "V A1 ..." lines), one a line.
+Text ShippedClues() {
+  Text text;
+  for (const fs::directory_entry& entry :
+       fs::recursive_directory_iterator(fs::path(QUADRILO_SOURCE_DIR) / "data/kirvas/cruzadas")) {
+    if (entry.path().extension() != ".pzl") continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::string line;
+    while (std::getline(in, line)) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (line.size() < 4 || (line[0] != 'H' && line[0] != 'V') || line[1] != ' ') continue;
+      std::size_t clue = line.find(' ', 2);
+      if (clue == std::string::npos) continue;
+      text.utf8 += platform::Cp1252ToUtf8(line.substr(clue + 1)) + "\n";
+      ++text.clues;
+    }
+  }
+  return text;
 }
 
-// Letters and blanks only, one text a line.
-std::string WordsOnly(std::string_view text) {
-  std::string words;
-  for (char c : text) {
-    auto byte = static_cast<unsigned char>(c);
-    bool letter = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || byte >= 192;
-    words += letter ? c : ' ';
-  }
-  return words;
+// The processor seconds (user and system) of one run of the program, or nothing when it failed.
+std::optional<double> RunProcess(std::vector<std::string> arguments) {
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  pid_t child = 0;
+  if (posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return std::nullopt;
+  int status = 0;
+  rusage usage{};
+  if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return std::nullopt;
+  auto seconds = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+  };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-std::string Corpus() {
-  std::string corpus;
-  for (int round = 0; round < kCatalogueRounds; ++round) {
-    for (const CatalogueEntry& entry : Catalogue()) corpus += WordsOnly(entry.text) + "\n";
-  }
-  for (const char* clue : kClues) corpus += WordsOnly(platform::Utf8ToCp1252(clue)) + "\n";
-  return corpus;
-}
-
-// Converts what the wave output hands to the sound card to espeak-ng's format, and counts it.
-class CountingDevice final : public platform::AudioDevice {
- public:
-  bool Available() override { return true; }
-  bool Queue(intptr_t tag, const uint8_t* samples, std::size_t length,
-             const platform::AudioFormat& format) override {
-    frames_.clear();
-    seconds += static_cast<double>(converter_.Convert(samples, length, format, frames_)) / kRate;
-    platform::PostMessage(platform::BlockDoneMessage(tag));
-    return true;
-  }
-  void Reset() override { converter_.Restart(); }
+struct Audio {
   double seconds = 0;
-
- private:
-  static constexpr int kRate = 22050;
-  platform::SampleConverter converter_{kRate, 1};
-  std::vector<int16_t> frames_;
+  std::string format;
 };
+
+uint32_t Le(const std::string& bytes, std::size_t at, int size) {
+  uint32_t value = 0;
+  for (int i = size - 1; i >= 0; --i)
+    value = value << 8 | static_cast<uint8_t>(bytes[at + static_cast<std::size_t>(i)]);
+  return value;
+}
+
+// The length and format of a PCM WAV file's sound.
+std::optional<Audio> ReadAudio(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::size_t fmt = bytes.find("fmt ");
+  std::size_t data = bytes.find("data");
+  if (fmt == std::string::npos || data == std::string::npos || bytes.size() < fmt + 24) return std::nullopt;
+  uint32_t channels = Le(bytes, fmt + 10, 2);
+  uint32_t rate = Le(bytes, fmt + 12, 4);
+  uint32_t bits = Le(bytes, fmt + 22, 2);
+  uint64_t length = bytes.size() - (data + 8);
+  if (channels == 0 || rate == 0 || bits == 0) return std::nullopt;
+  return Audio{
+      static_cast<double>(length) / (rate * channels * (bits / 8)),
+      std::to_string(rate) + " Hz " + std::to_string(bits) + "-bit " + std::to_string(channels) + " channel"};
+}
+
+struct Measure {
+  double cpu = 0;
+  Audio audio;
+};
+
+std::optional<Measure> Measured(const std::vector<std::string>& command, const fs::path& wav) {
+  std::optional<double> least;
+  for (int run = 0; run < kRuns; ++run) {
+    std::optional<double> cpu = RunProcess(command);
+    if (!cpu) return std::nullopt;
+    if (!least || *cpu < *least) least = cpu;
+  }
+  std::optional<Audio> audio = ReadAudio(wav);
+  if (!audio) return std::nullopt;
+  return Measure{*least, *audio};
+}
 
 }  // namespace
 
 int main() {
-  std::string corpus = Corpus();
-  platform::UseVirtualClock(0);
-  SetConsoleBackend(platform::MakeHeadlessBackend());
-  auto device = std::make_unique<CountingDevice>();
-  CountingDevice* counter = device.get();
-  SetAudioDevice(std::move(device));
-  Speech().voice = MakeDiphoneVoice();
-  SpeechStart(3, "c:\\kirvas\\som\\quadrilo");
+  const Text text = ShippedClues();
+  const fs::path folder = fs::temp_directory_path() / ("voice-speed-" + std::to_string(getpid()));
+  fs::create_directories(folder);
+  const fs::path textFile = folder / "clues.txt";
+  std::ofstream(textFile, std::ios::binary) << text.utf8;
+  const fs::path ours = folder / "sonira-say.wav";
+  const fs::path theirs = folder / "espeak-ng.wav";
 
-  double start = ProcessorSeconds();
-  for (std::size_t at = 0, end; at < corpus.size(); at = end + 1) {
-    end = corpus.find('\n', at);
-    Speak(corpus.substr(at, end - at));
-  }
-  double builtInCpu = ProcessorSeconds() - start;
-  double builtInAudio = counter->seconds;
-
-  std::string error;
-  auto espeak = recordings::Voice::Open(error);
-  if (!espeak) {
-    std::fprintf(stderr, "espeak-ng: %s\n", error.c_str());
+  std::optional<Measure> builtIn =
+      Measured({SONIRA_SAY_BINARY, "-f", textFile.string(), "-w", ours.string()}, ours);
+  std::optional<Measure> espeak =
+      Measured({"espeak-ng", "-v", "pt-br", "-f", textFile.string(), "-w", theirs.string()}, theirs);
+  std::error_code ignored;
+  fs::remove_all(folder, ignored);
+  if (!builtIn || !espeak) {
+    std::fprintf(stderr, "voice_speed: %s failed (is the data folder prepared, is espeak-ng installed?)\n",
+                 builtIn ? "espeak-ng" : "sonira-say");
     return 1;
   }
-  start = ProcessorSeconds();
-  double espeakAudio = 0;
-  for (std::size_t at = 0, end; at < corpus.size(); at = end + 1) {
-    end = corpus.find('\n', at);
-    std::vector<int16_t> samples = espeak->Say(platform::Cp1252ToUtf8(corpus.substr(at, end - at)), 175);
-    espeakAudio += static_cast<double>(samples.size()) / espeak->sampleRate();
-  }
-  double espeakCpu = ProcessorSeconds() - start;
 
-  double builtInSpeed = builtInAudio / builtInCpu;
-  double espeakSpeed = espeakAudio / espeakCpu;
-  std::printf("corpus: %zu characters\n", corpus.size());
-  std::printf("built-in voice: %.1f s of audio in %.3f s of processor time: %.0f s/s\n", builtInAudio,
-              builtInCpu, builtInSpeed);
-  std::printf("espeak-ng:      %.1f s of audio in %.3f s of processor time: %.0f s/s\n", espeakAudio,
-              espeakCpu, espeakSpeed);
+  std::printf("text: the %d shipped clues, %zu bytes of UTF-8, with their punctuation and digits\n",
+              text.clues, text.utf8.size());
+  std::printf("whole processes, start-up included, the least of %d runs each\n", kRuns);
+  const double builtInSpeed = builtIn->audio.seconds / builtIn->cpu;
+  const double espeakSpeed = espeak->audio.seconds / espeak->cpu;
+  std::printf("sonira-say:  %.1f s of audio (%s) in %.3f s of processor time: %.0f s/s\n",
+              builtIn->audio.seconds, builtIn->audio.format.c_str(), builtIn->cpu, builtInSpeed);
+  std::printf("espeak-ng:   %.1f s of audio (%s) in %.3f s of processor time: %.0f s/s\n",
+              espeak->audio.seconds, espeak->audio.format.c_str(), espeak->cpu, espeakSpeed);
   std::printf("built-in voice / espeak-ng: %.1f times as fast\n", builtInSpeed / espeakSpeed);
   return 0;
 }
