@@ -17,6 +17,7 @@
 
 #include "engines/diphone/synthesizer.h"
 #include "runtime/speech/speech_output.h"
+#include "runtime/wave/kept_sounds.h"
 
 namespace {
 
@@ -126,6 +127,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   WriteFile(folders.diphones / "DIFONES2.IND", (byte(0) & 2) != 0 ? ProperIndex(index, input.size()) : index);
   WriteFile(folders.diphones / "DIFONES2.DIF", input);
   WriteFile(folders.letters / "_44.wav", letter);
+  // Each input is a text of its own, with a letter sound of its own.
+  ResetKeptSounds();
 
   if (DiphoneStart() == kDiphoneReady) {
     DiphoneSetTiming(400, 0, 100);

@@ -23,7 +23,7 @@ void DiphoneSetTiming(int cut, int floor, int gap);
 // Synthesizes and plays; returns when the last piece has been played or a key cut it.
 // With punctuationAsSounds, "_," and its kind play letter sounds instead of pausing.
 void DiphoneSpeak(std::string_view phonetic, bool punctuationAsSounds);
-// Frees the buffer, the translator's rules and the index, and closes the data file.
+// Frees the buffer, the translator's rules, the index and the data.
 void DiphoneClose();
 
 // The base name of the database's files for the next start, cut to 8 characters; an
