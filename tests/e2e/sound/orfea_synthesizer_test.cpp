@@ -49,7 +49,8 @@ void UseOurSynthesizer(SessionSandbox& sandbox, const std::string* voice = nullp
 std::vector<int16_t> Samples(const std::string& data) {
   std::vector<int16_t> samples;
   for (std::size_t i = 0; i + 1 < data.size(); i += 2)
-    samples.push_back(static_cast<int16_t>(static_cast<uint8_t>(data[i]) | (static_cast<uint8_t>(data[i + 1]) << 8)));
+    samples.push_back(
+        static_cast<int16_t>(static_cast<uint8_t>(data[i]) | (static_cast<uint8_t>(data[i + 1]) << 8)));
   return samples;
 }
 
@@ -77,11 +78,8 @@ TEST(OrfeaSynthesizer, TheCatalogueIsSpokenThroughTheWholeChain) {
   EXPECT_GT(loudFrames, frames * 6 / 10) << "speech, not silence";
 }
 
-TEST(OrfeaSynthesizer, AKeyCutsTheSentence) {
-  // The prompt is said whole, then again after x until Esc comes 300 ms later.
-  const std::size_t whole = Heard("<Esc>").size();
-  const std::size_t cut = Heard("x <+300> <Esc>").size();
-  EXPECT_NEAR(static_cast<double>(cut), static_cast<double>(whole) + 300 * kBytesPerMs, 20 * kBytesPerMs);
+TEST(OrfeaSynthesizer, AKeyTypedWhileItSpeaksCutsItAtThatInstantAndActs) {
+  ExpectAKeyCutsTheVoiceAndActs([](SessionSandbox& sandbox) { UseOurSynthesizer(sandbox); });
 }
 
 TEST(OrfeaSynthesizer, ADamagedVoiceLeavesTheBuiltInVoiceSpeaking) {
