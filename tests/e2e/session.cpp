@@ -122,6 +122,12 @@ SessionResult SessionSandbox::Run(const std::string& keyScript,
   return result;
 }
 
+std::string PreparedDataRoot() {
+  if (const char* root = std::getenv("SONIRA_ROOT"); root != nullptr && *root != '\0') return root;
+  const char* home = std::getenv("HOME");
+  return std::string(home != nullptr ? home : "") + "/.local/share/sonira";
+}
+
 std::string SilentWave(int milliseconds) {
   std::string data(static_cast<std::size_t>(8 * milliseconds), '\x80');
   return "RIFF" + Le32(static_cast<uint32_t>(36 + data.size())) + "WAVEfmt " + Le32(16) +

@@ -36,6 +36,10 @@ class SessionSandbox {
   std::string directory_;
 };
 
+// The data folder `make data` prepared, with its generated voices: $SONIRA_ROOT, else the
+// default one.
+std::string PreparedDataRoot();
+
 // A WAV file of silence of an exact length (8000 one-byte samples a second), as a recording.
 std::string SilentWave(int milliseconds);
 

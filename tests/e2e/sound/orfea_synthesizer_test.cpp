@@ -21,12 +21,6 @@ using ::testing::StartsWith;
 
 constexpr double kBytesPerMs = 44.1;  // the audio file: 22050 two-byte samples a second
 
-std::string PreparedDataRoot() {
-  if (const char* root = std::getenv("SONIRA_ROOT"); root != nullptr && *root != '\0') return root;
-  const char* home = std::getenv("HOME");
-  return std::string(home != nullptr ? home : "") + "/.local/share/sonira";
-}
-
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
