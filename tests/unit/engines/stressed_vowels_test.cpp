@@ -66,6 +66,9 @@ TEST_F(StressedVowels, EndingsDecideOpenOrClosedEInBothVoices) {
       {"converge", "eh", "eh"},   {"leque", "eh", "eh"},      {"zero", "eh", "eh"},
       {"direto", "eh", "eh"},     {"quieta", "eh", "eh"},     {"preto", "e", "e"},
       {"vendeste", "e", "e"},     {"festa", "eh", "eh"},      {"medo", "e", "e"},
+      {"martelo", "eh", "eh"},    {"cabelo", "e", "e"},       {"pede", "eh", "eh"},
+      {"sede", "e", "e"},         {"moderno", "eh", "eh"},    {"governo", "e", "e"},
+      {"sexo", "eh", "eh"},       {"processa", "eh", "eh"},   {"aquele", "e", "e"},
   });
 }
 
@@ -76,6 +79,7 @@ TEST_F(StressedVowels, EndingsDecideOpenOrClosedOInBothVoices) {
       {"escola", "oh", "oh"},     {"famosos", "oh", "oh"},    {"choro", "oh", "oh"},
       {"gostem", "oh", "oh"},     {"voltem", "oh", "oh"},     {"morre", "oh", "oh"},
       {"toquem", "oh", "oh"},     {"torce", "oh", "oh"},      {"bolo", "o", "o"},
+      {"copa", "oh", "oh"},       {"sopa", "o", "o"},         {"resposta", "oh", "oh"},
   });
 }
 
@@ -143,8 +147,8 @@ class SoniraVowels : public testing::Test {
       fs::create_directories((root_ / "kirvas" / file).parent_path());
       fs::copy_file(kData / file, root_ / "kirvas" / file);
     }
-    // paralelo: espeak-ng opens its e, both voices' rules close it; medo and escola the rules read right.
-    std::ofstream(folder_ / "words.txt") << "paralelo\nmedo\nescola\nBrasil\n";
+    // proferem: espeak-ng opens its e, both voices' rules close it; medo and escola the rules read right.
+    std::ofstream(folder_ / "words.txt") << "proferem\nmedo\nescola\nBrasil\n";
   }
   ToolRun Run() const {
     return RunTool(std::string(SONIRA_VOWELS_BINARY) + " --root '" + root_.string() + "' --words '" +
@@ -170,7 +174,7 @@ class SoniraVowels : public testing::Test {
 TEST_F(SoniraVowels, ListsTheWordsTheRulesMissAndIsQuietWhenNothingChanged) {
   ToolRun first = Run();
   ASSERT_EQ(first.exitCode, 0) << first.err;
-  EXPECT_EQ(List(), "PARALELO=PARAL\xC9LO\n");
+  EXPECT_EQ(List(), "PROFEREM=PROF\xC9REM\n");
   EXPECT_NE(first.out.find("1 of 3 words"), std::string::npos) << first.out;
 
   ToolRun again = Run();
