@@ -416,8 +416,12 @@ StressScan NextStressState(StressScan state, const Word& word, int k) {
       if (IsOneOf(c, "iuo")) return StressScan::kStressThis;
       return state;
     case StressScan::kAfterFinalIOrU:
-      // After qu or gu the final i is the stressed vowel: aqui, segui.
+      // After qu or gu the final i is the stressed vowel: aqui, segui; so is the i of a final
+      // -ui after a consonant, but for fui: possui, influi.
       if (IsConsonant(c) || (c == 'u' && IsGOrQ(word.At(k - 1)))) return StressScan::kStressNext;
+      if (c == 'u' && word.At(word.Size()) == 'i' && k > 2 && IsConsonant(word.At(k - 1))) {
+        return StressScan::kStressNext;
+      }
       return StressScan::kStressThis;
     case StressScan::kAfterFinalS:
       if (IsOneOf(c, "aeo")) return StressScan::kSeekingStress;

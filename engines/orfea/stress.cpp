@@ -142,8 +142,13 @@ int findStress(std::string_view word) {
         }
         break;
       case State::AfterFinalUI:
-        // -uais and -ueis are stressed on their a or e (atuais, anuais), as after g or q.
-        answer = gq || In("aeo", At(lower, i + 2)) ? i + 2 : i + 1;
+        // -uais and -ueis are stressed on their a or e (atuais, anuais), as after g or q; a
+        // final -ui after a consonant on its i (possui, influi), but for fui.
+        if (gq || In("aeo", At(lower, i + 2)) || (lower.back() == 'i' && i > 1 && !In(kPlainVowels, c))) {
+          answer = i + 2;
+        } else {
+          answer = i + 1;
+        }
         state = State::Stop;
         break;
       case State::AfterFinalConsonant:

@@ -90,6 +90,8 @@ TEST_F(StressedVowels, HiatusPluralsInUaisAndAccentedShortWordsAreStressed) {
       {"juiz", "i", "i"},         {"saia", "a", "a"},         {"papai", "a", "a"},
       {"atuais", "a", "a"},       {"anuais", "a", "a"},       {"rituais", "a", "a"},
       {"usuais", "a", "a"},       {"azuis", "u", "u"},        {"quais", "a", "a"},
+      {"possui", "i", "i"},       {"influi", "i", "i"},       {"fui", "u", "u"},
+      {"raiz", "i", "i"},         {"aqui", "i", "i"},         {"muito", "u", "un"},
       {"pé"_cp, "eh", "eh"},   {"pó"_cp, "oh", "oh"},   {"dá"_cp, "a", "a"},
       {"lá"_cp, "a", "a"},     {"mês"_cp, "e", "e"},    {"nós"_cp, "oh", "oh"},
   });

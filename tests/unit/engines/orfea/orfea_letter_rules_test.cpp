@@ -167,7 +167,8 @@ TEST(StressTest, TheAccentOrTheEndingChoosesTheStressedLetter) {
       // An i or u whose syllable a consonant closes is stressed after a vowel, and -uais
       // plurals are stressed on their a.
       {"rainha", 3},     {"ainda", 2},     {"moinho", 3},        {"queima", 3},
-      {"atuais", 4},     {"iguais", 4},    {"azuis", 3},
+      {"atuais", 4},     {"iguais", 4},    {"azuis", 3},         {"possui", 6},
+      {"fui", 2},
   };
   for (const auto& [word, expected] : cases) EXPECT_EQ(orfea::findStress(word), expected) << word;
 }
