@@ -4,6 +4,7 @@
 #include "engines/orfea/orfea_text.h"
 #include "engines/orfea/prosody.h"
 #include "engines/orfea/text_normaliser.h"
+#include "engines/pronunciation/stressed_vowels.h"
 #include "platform/system/codepage.h"
 
 using platform::operator""_cp;
@@ -23,6 +24,7 @@ std::string loadRuleFiles(const RuleFilePaths& paths) {
   if (!loadRules(paths.rules) || !loadExceptions(paths.exceptions)) return std::string("Erro na base de dados de português"_cp);
   if (!loadAbbreviations(paths.abbreviations)) return "Erro no arquivo de abreviaturas";
   if (!loadProsody(paths.prosody) || !loadDefinitions(paths.definitions)) return std::string("Erro no arquivo de prosódia"_cp);
+  pronunciation::LoadStressedVowels();
   return {};
 }
 
