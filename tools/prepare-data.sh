@@ -61,6 +61,16 @@ else
   echo "No recordings made: build first (make build) to get $build/tools/sonira-recordings." >&2
 fi
 
+# The list of stressed e and o both voices read before their rules (kirvas/vogais.exc): the
+# words of the Brazilian word list whose open or closed stressed e or o the rules copied above
+# read otherwise than espeak-ng: only when espeak-ng, those rules or the word list changed,
+# and never over a list the user replaced. The built-in voice's database is made after it.
+if [ -x "$build/tools/sonira-vowels" ]; then
+  "$build/tools/sonira-vowels" --root "$root"
+else
+  echo "No list of stressed e and o made: build first (make build) to get $build/tools/sonira-vowels." >&2
+fi
+
 # The built-in voice's database (kirvas/som/difones/DIFONES2.IND and .DIF), made from the
 # rules copied above, the program's texts and the Brazilian word list, spoken by espeak-ng:
 # only when one of those changed, and never over a database the user replaced.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engines/diphone/translator.h"
+#include "engines/pronunciation/stressed_vowels.h"
 #include "platform/files/file_reading.h"
 #include "platform/files/paths.h"
 #include "runtime/config/config.h"
@@ -466,6 +467,7 @@ int DiphoneStart() {
     ReleaseVoice();
     return code;
   }
+  pronunciation::LoadStressedVowels();
   s.buffer.reserve(kBufferSize);
   s.buffer.assign(kWaveHeaderSize, 0);
   s.ready = true;

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "engines/pronunciation/stressed_vowels.h"
 #include "platform/files/file_reading.h"
 #include "platform/files/paths.h"
 
@@ -143,6 +144,9 @@ struct TranslatorState {
   std::array<std::vector<Rule>, kListCount> rules;
   // Sorted by word, in byte order.
   std::vector<Exception> exceptions;
+  // The shared list of stressed e and o in this alphabet, and the list's version it was made from.
+  std::vector<Exception> respellings;
+  unsigned respellingsVersion = 0;
 };
 
 TranslatorState& Translator() {
@@ -311,27 +315,54 @@ void AppendSpelled(std::string_view word, std::string& result) {
   }
 }
 
-const Exception* FindException(std::string_view word) {
-  const auto& exceptions = Translator().exceptions;
+const Exception* FindIn(const std::vector<Exception>& exceptions, std::string_view word) {
   auto found =
       std::lower_bound(exceptions.begin(), exceptions.end(), word,
                        [](const Exception& entry, std::string_view key) { return entry.word < key; });
   return found != exceptions.end() && found->word == word ? &*found : nullptr;
 }
 
+// Upper-case Windows-1252 to the lower case this alphabet is made from.
+std::string LowerCp1252(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) {
+    auto b = static_cast<unsigned char>(c);
+    if ((b >= 'A' && b <= 'Z') || (b >= 192 && b <= 222 && b != 215)) c = static_cast<char>(b + 32);
+  }
+  return lower;
+}
+
+// The shared list of stressed e and o, made again in this alphabet whenever it was reloaded.
+const std::vector<Exception>& Respellings() {
+  TranslatorState& state = Translator();
+  if (state.respellingsVersion != pronunciation::StressedVowelsVersion()) {
+    state.respellings.clear();
+    for (const pronunciation::Respelling& entry : pronunciation::StressedVowelRespellings()) {
+      state.respellings.push_back({PrepareText(LowerCp1252(entry.word)), PrepareText(LowerCp1252(entry.respelled))});
+    }
+    std::stable_sort(state.respellings.begin(), state.respellings.end(),
+                     [](const Exception& a, const Exception& b) { return a.word < b.word; });
+    state.respellingsVersion = pronunciation::StressedVowelsVersion();
+  }
+  return state.respellings;
+}
+
 // A final "s" or "m" that keeps the word from being found is set aside as a suffix
-// and put back after the replacement: with "casa" listed, "casas" is found too.
+// and put back after the replacement: with "casa" listed, "casas" is found too. A word
+// the dictionary leaves alone may be in the shared list of stressed e and o.
 std::string ApplyExceptions(const std::string& word) {
   std::string_view stem = word;
   while (true) {
-    if (const Exception* entry = FindException(stem)) {
+    if (const Exception* entry = FindIn(Translator().exceptions, stem)) {
       std::string replaced = entry->replacement + word.substr(stem.size());
       if (replaced.size() > kWordCapacity) replaced.resize(kWordCapacity);
       return replaced;
     }
-    if (stem.size() < 2 || (stem.back() != 's' && stem.back() != 'm')) return word;
+    if (stem.size() < 2 || (stem.back() != 's' && stem.back() != 'm')) break;
     stem.remove_suffix(1);
   }
+  const Exception* respelled = FindIn(Respellings(), word);
+  return respelled != nullptr ? respelled->replacement : word;
 }
 
 // A word starts at a letter and runs over letters and accent marks; any other
@@ -385,8 +416,12 @@ StressScan NextStressState(StressScan state, const Word& word, int k) {
       if (IsOneOf(c, "iuo")) return StressScan::kStressThis;
       return state;
     case StressScan::kAfterFinalIOrU:
-      // After qu or gu the final i is the stressed vowel: aqui, segui.
+      // After qu or gu the final i is the stressed vowel: aqui, segui; so is the i of a final
+      // -ui after a consonant, but for fui: possui, influi.
       if (IsConsonant(c) || (c == 'u' && IsGOrQ(word.At(k - 1)))) return StressScan::kStressNext;
+      if (c == 'u' && word.At(word.Size()) == 'i' && k > 2 && IsConsonant(word.At(k - 1))) {
+        return StressScan::kStressNext;
+      }
       return StressScan::kStressThis;
     case StressScan::kAfterFinalS:
       if (IsOneOf(c, "aeo")) return StressScan::kSeekingStress;

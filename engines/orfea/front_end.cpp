@@ -3,6 +3,7 @@
 #include "engines/orfea/letter_rules.h"
 #include "engines/orfea/orfea_text.h"
 #include "engines/orfea/prosody.h"
+#include "engines/pronunciation/stressed_vowels.h"
 #include "platform/system/codepage.h"
 
 using platform::operator""_cp;
@@ -36,6 +37,7 @@ std::string loadRuleFiles(const RuleFilePaths& paths) {
   if (!loadRules(paths.rules) || !loadExceptions(paths.exceptions)) return std::string("Erro na base de dados de português"_cp);
   if (!normaliser::loadAbbreviations(paths.abbreviations, g_abbreviations)) return "Erro no arquivo de abreviaturas";
   if (!loadProsody(paths.prosody) || !loadDefinitions(paths.definitions)) return std::string("Erro no arquivo de prosódia"_cp);
+  pronunciation::LoadStressedVowels();
   return {};
 }
 

@@ -5,6 +5,7 @@
 
 #include "engines/orfea/orfea_text.h"
 #include "engines/orfea/stress.h"
+#include "engines/pronunciation/stressed_vowels.h"
 
 namespace orfea {
 
@@ -178,7 +179,10 @@ std::string applyException(std::string_view word) {
 }
 
 bool isUnstressedWord(std::string_view word) {
-  return word.size() <= 2 || word == "POR" || word == "DAS" || word == "DOS" || word == "COM" ||
+  // A word of one or two letters is unstressed unless an accent says otherwise (pé, lá, dê),
+  // but for the contractions à and às.
+  const bool accented = word.find_first_of("\xC1\xC2\xC3\xC9\xCA\xCD\xD3\xD4\xD5\xDA") != std::string_view::npos;
+  return (word.size() <= 2 && !accented) || word == "POR" || word == "DAS" || word == "DOS" || word == "COM" ||
          word == "N\xC3O" || word == "SIM";
 }
 
@@ -237,6 +241,11 @@ std::vector<std::string> transcribeTokens(const std::vector<std::string>& tokenL
       list.push_back(std::string("_") + token.front());
     } else if (token.front() != ' ') {
       std::string word = applyException(token);
+      if (word == token) {
+        if (std::string_view respelled = pronunciation::RespelledStressedVowel(word); !respelled.empty()) {
+          word = respelled;
+        }
+      }
       int stress = isUnstressedWord(word) ? 0 : findStress(word);
       transcribeWord(word, stress, list);
     }

@@ -15,6 +15,20 @@ constexpr std::string_view kPlainVowels = "aeiouwy\xFC";
 
 bool In(std::string_view set, char c) { return c != 0 && set.find(c) != std::string_view::npos; }
 
+// The letter at a 1-based position; 0 outside the word.
+char At(std::string_view word, int position) {
+  return position >= 1 && position <= static_cast<int>(word.size()) ? word[static_cast<std::size_t>(position - 1)] : 0;
+}
+
+// Whether the letter at `position`, one of l m n r z, ends the syllable before it: followed
+// by a consonant other than h, or the first of nh or rr.
+bool ClosesSyllable(std::string_view word, int position) {
+  const char first = At(word, position), second = At(word, position + 1);
+  if (!In("lmnrz", first)) return false;
+  if ((first == 'n' && second == 'h') || (first == 'r' && second == 'r')) return true;
+  return second != 'h' && second != 0 && !In(kPlainVowels, second) && !In(kAccentedVowels, second);
+}
+
 enum class State {
   End,
   AfterFinalVowel,
@@ -88,8 +102,12 @@ int findStress(std::string_view word) {
         }
         break;
       case State::AfterPenultimateIU:
-        if (aeo) {
+        // An i or u after a, e or o is a vowel of its own when a consonant closes its
+        // syllable: ainda, rainha, moinho; otherwise it is the glide of a diphthong (queima).
+        if (aeo && !ClosesSyllable(lower, i + 2)) {
           answer = i;
+          state = State::Stop;
+        } else if (aeo) {
           state = State::Stop;
         } else if (c == 'u') {
           state = State::AfterPenultimateUIU;
@@ -124,7 +142,13 @@ int findStress(std::string_view word) {
         }
         break;
       case State::AfterFinalUI:
-        answer = gq ? i + 2 : i + 1;
+        // -uais and -ueis are stressed on their a or e (atuais, anuais), as after g or q; a
+        // final -ui after a consonant on its i (possui, influi), but for fui.
+        if (gq || In("aeo", At(lower, i + 2)) || (lower.back() == 'i' && i > 1 && !In(kPlainVowels, c))) {
+          answer = i + 2;
+        } else {
+          answer = i + 1;
+        }
         state = State::Stop;
         break;
       case State::AfterFinalConsonant:

@@ -122,11 +122,69 @@ SessionResult SessionSandbox::Run(const std::string& keyScript,
   return result;
 }
 
+std::string PreparedDataRoot() {
+  if (const char* root = std::getenv("SONIRA_ROOT"); root != nullptr && *root != '\0') return root;
+  const char* home = std::getenv("HOME");
+  return std::string(home != nullptr ? home : "") + "/.local/share/sonira";
+}
+
 std::string SilentWave(int milliseconds) {
   std::string data(static_cast<std::size_t>(8 * milliseconds), '\x80');
   return "RIFF" + Le32(static_cast<uint32_t>(36 + data.size())) + "WAVEfmt " + Le32(16) +
          std::string("\x01\x00\x01\x00", 4) + Le32(8000) + Le32(8000) + std::string("\x01\x00\x08\x00", 4) +
          "data" + Le32(static_cast<uint32_t>(data.size())) + data;
+}
+
+namespace {
+
+// Samples no voice makes: a saw of a prime step.
+std::vector<int16_t> MarkSamples(int seed) {
+  std::vector<int16_t> samples(2205);
+  for (std::size_t i = 0; i < samples.size(); ++i)
+    samples[i] = static_cast<int16_t>((static_cast<int>(i) * 7919 + seed * 104729) % 20000 - 10000);
+  return samples;
+}
+
+std::string MarkData(int seed) {
+  std::string data;
+  for (int16_t sample : MarkSamples(seed)) data += Le16(static_cast<uint16_t>(sample));
+  return data;
+}
+
+struct EchoAndAnswer {
+  int milliseconds = -1;  // from the start of x's echo to the start of j's first message
+  std::string answer;     // everything heard from that message on
+};
+
+// A session in which j comes `delayMs` after x or, when negative, once the prompt has been
+// said.
+EchoAndAnswer HeardFromEchoToAnswer(SessionSandbox& sandbox, int delayMs) {
+  sandbox.WriteDataFile("kirvas/som/letras/_120.wav", Tone(MarkSamples(1)));
+  sandbox.WriteDataFile("kirvas/som/quadrilo/PZESCPAS.wav", Tone(MarkSamples(2)));
+  sandbox.WriteDataFile("kirvas/cruzadas/testes/mar.pzl", "");
+  const std::string j = delayMs < 0 ? "j" : "<+" + std::to_string(delayMs) + "> j";
+  const std::string audio = HeardAudio(sandbox, "x " + j + " <Esc> <Esc>", {"PZINIC", "PZFIM"}, nullptr);
+  const std::size_t echo = audio.find(MarkData(1));
+  const std::size_t answer = audio.find(MarkData(2));
+  if (echo == std::string::npos || answer == std::string::npos || answer < echo) return {};
+  return {static_cast<int>((answer - echo) / 2 * 1000 / 22050), audio.substr(answer)};
+}
+
+}  // namespace
+
+void ExpectAKeyCutsTheVoiceAndActs(const std::function<void(SessionSandbox&)>& useVoice) {
+  SessionSandbox wholeSandbox;
+  useVoice(wholeSandbox);
+  const EchoAndAnswer whole = HeardFromEchoToAnswer(wholeSandbox, -1);
+  // The echo, then the whole prompt: far longer than when it is cut.
+  ASSERT_GT(whole.milliseconds, 1500);
+  SessionSandbox cutSandbox;
+  useVoice(cutSandbox);
+  const EchoAndAnswer cut = HeardFromEchoToAnswer(cutSandbox, 600);
+  EXPECT_NEAR(cut.milliseconds, 600, 20);
+  // Nothing of the prompt comes back after what j made the program say.
+  EXPECT_TRUE(cut.answer == whole.answer)
+      << "heard after j: " << cut.answer.size() << " bytes, not " << whole.answer.size();
 }
 
 std::string Row(const SessionResult& result, int row) {
@@ -176,8 +234,8 @@ std::string DataChunk(const std::string& path) {
   return data == std::string::npos ? "" : file.substr(data + 8);
 }
 
-std::string HeardAudio(SessionSandbox& sandbox, const std::string& keys, const std::vector<const char*>& recordedEmpty,
-                       std::vector<std::string>* soundLog) {
+std::string HeardAudio(SessionSandbox& sandbox, const std::string& keys,
+                       const std::vector<const char*>& recordedEmpty, std::vector<std::string>* soundLog) {
   for (const char* key : recordedEmpty)
     sandbox.WriteDataFile(std::string("kirvas/som/quadrilo/") + key + ".wav", Tone({}));
   std::string audio = sandbox.directory() + "/heard.wav";

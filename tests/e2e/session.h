@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -35,6 +36,10 @@ class SessionSandbox {
   std::string directory_;
 };
 
+// The data folder `make data` prepared, with its generated voices: $SONIRA_ROOT, else the
+// default one.
+std::string PreparedDataRoot();
+
 // A WAV file of silence of an exact length (8000 one-byte samples a second), as a recording.
 std::string SilentWave(int milliseconds);
 
@@ -47,8 +52,14 @@ std::string DataChunk(const std::string& path);
 
 // The samples a session typing `keys` plays (its --audio-out file), with these recorded
 // messages made empty; the session must end well.
-std::string HeardAudio(SessionSandbox& sandbox, const std::string& keys, const std::vector<const char*>& recordedEmpty,
-                       std::vector<std::string>* soundLog);
+std::string HeardAudio(SessionSandbox& sandbox, const std::string& keys,
+                       const std::vector<const char*>& recordedEmpty, std::vector<std::string>* soundLog);
+
+// A key typed while the external voice `useVoice` sets up is speaking: x at the main prompt
+// (its echo a marked recording) makes the voice say the prompt again, and j comes 600 ms
+// after x, in the middle of it. The voice must stop within 20 ms, and j's first message,
+// another marked recording, must follow at once.
+void ExpectAKeyCutsTheVoiceAndActs(const std::function<void(SessionSandbox&)>& useVoice);
 
 // The screen row (1-25) of a result, or "" when missing.
 std::string Row(const SessionResult& result, int row);

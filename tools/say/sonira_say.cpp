@@ -41,6 +41,8 @@ const char* const kUsage =
     "  --phonetic       print the phonetic text (Orfea: its MBROLA phoneme lines) instead of speaking\n"
     "  --stats          print the voice units the text requests and those the voice lacks\n"
     "  --engine=NAME    builtin (the default) or orfea, the phonetic voice on an MBROLA synthesizer\n"
+    "  --level N        the built-in voice's speed level, 1 to 5 (default: [TRADUTOR] VELOCIDADE, as\n"
+    "                   the program starts), with its database and timing\n"
     "Orfea's options (its rule files are the data folder's kirvas/orfeatts, or [ORFEATTS] DIR):\n"
     "  --library PATH   the synthesizer library (default: [ORFEATTS] BIBLIOTECA of the system\n"
     "                   folder's SONIRA.INI, else libsonira-mbrola.so)\n"
@@ -58,6 +60,7 @@ struct Options {
   bool phonetic = false;
   bool stats = false;
   Engine engine = Engine::kBuiltIn;
+  int level = 0;  // the configured one
   std::string library;
   std::string database;
   int speed = 0;
@@ -77,7 +80,7 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
   for (int at = 1; at < argc; ++at) {
     std::string argument = argv[at];
     bool takesValue = argument == "-f" || argument == "-w" || argument == "--library" || argument == "--database" ||
-                      argument == "--speed" || argument == "--pitch";
+                      argument == "--speed" || argument == "--pitch" || argument == "--level";
     if (takesValue && at + 1 >= argc) {
       error = argument + " needs a value";
       return false;
@@ -89,6 +92,11 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
     } else if (argument == "--speed" || argument == "--pitch") {
       if (!ParseNumber(argv[++at], argument == "--speed" ? options.speed : options.pitch)) {
         error = argument + " needs a whole number";
+        return false;
+      }
+    } else if (argument == "--level") {
+      if (!ParseNumber(argv[++at], options.level) || options.level < 1 || options.level > 5) {
+        error = "--level needs a whole number from 1 to 5";
         return false;
       }
     } else if (argument == "--engine=builtin" || argument == "--engine=orfea") {
@@ -107,8 +115,8 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
     }
   }
   for (const std::string& word : words) options.text += (options.text.empty() ? "" : " ") + word;
-  if (options.engine == Engine::kOrfea && options.stats) {
-    error = "--stats is for the built-in voice";
+  if (options.engine == Engine::kOrfea && (options.stats || options.level != 0)) {
+    error = options.stats ? "--stats is for the built-in voice" : "--level is for the built-in voice";
     return false;
   }
   return true;
@@ -156,14 +164,20 @@ int SpeakBuiltIn(const Options& options, const std::string& text) {
     std::cerr << "sonira-say: cannot write " << options.wavFile << "\n";
     return 2;
   }
-  // Started here rather than by the speech core, so that a failure is told on the terminal.
-  if (int code = DiphoneStart(); code != kDiphoneReady) {
-    std::cerr << "sonira-say: the voice \"" << DiphoneVoice() << "\" cannot start (error " << code << ")\n";
+  // The speech core opens the database of the speed level and sets its timing, as in the
+  // program; a voice that cannot start is told on the terminal instead of the screen.
+  int startError = kDiphoneReady;
+  Speech().voice = MakeDiphoneVoice();
+  Speech().voice.start = [&startError] {
+    startError = DiphoneStart();
+    return 0;
+  };
+  SpeechStart(options.level, "c:\\kirvas\\som\\quadrilo");
+  if (startError != kDiphoneReady) {
+    std::cerr << "sonira-say: the voice \"" << DiphoneVoice() << "\" cannot start (error " << startError << ")\n";
+    DiphoneClose();
     return 1;
   }
-  Speech().voice = MakeDiphoneVoice();
-  Speech().voice.start = nullptr;
-  SpeechStart(0, "c:\\kirvas\\som\\quadrilo");
 
   int result = 0;
   if (options.phonetic) {

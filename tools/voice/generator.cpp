@@ -70,7 +70,8 @@ RunReport Run(const RunOptions& options, std::span<const std::string_view> catal
     return std::string(kDiphoneFolder) + std::string(database.name) + std::string(extension);
   };
   const std::string rules = ReadText(diphones / "regras.rgr");
-  const std::string exceptions = ReadText(diphones / "portug.exc");
+  // The shared list of stressed e and o changes what the translator reads, as the rules do.
+  const std::string exceptions = ReadText(diphones / "portug.exc") + ReadText(options.root / kStressedVowelsFile);
   const std::string wordList = ReadText(options.wordList);
   report.wordListMissing = wordList.empty();
   const std::string stamp = Stamp(catalogue, otherTexts, rules, exceptions, wordList);

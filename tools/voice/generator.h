@@ -21,6 +21,8 @@ inline constexpr std::string_view kGeneratorVersion = "3";
 
 inline constexpr std::string_view kDiphoneFolder = "kirvas/som/difones/";
 inline constexpr std::string_view kLettersFolder = "kirvas/som/letras/";
+// Both voices' list of stressed e and o, which the translator reads before its rules.
+inline constexpr std::string_view kStressedVowelsFile = "kirvas/vogais.exc";
 // The same units said at two rates: the clear voice of the slow speed levels, and a quicker one
 // whose shorter units let the usual level speak about as fast as espeak-ng does.
 struct DatabaseSpec {

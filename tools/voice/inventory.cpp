@@ -69,6 +69,8 @@ class Probe {
     }
     for (const char* file : {"regras.rgr", "portug.exc"})
       fs::copy_file(rulesFolder / file, Diphones() / file, error);
+    // The shared list of stressed e and o, two folders up from the rules, when there is one.
+    fs::copy_file((rulesFolder / "../../vogais.exc").lexically_normal(), folder_ / "root/kirvas/vogais.exc", error);
     ResetConfig();
   }
   ~Probe() {

@@ -62,12 +62,8 @@ TEST(EspeakVoice, EveryMessageIsSaidByEspeakIntoTheAudio) {
   }
 }
 
-TEST(EspeakVoice, AKeyCutsTheSentenceAtThatInstant) {
-  // The prompt is said whole, then again after x until Esc comes 300 ms later.
-  const std::size_t whole = Heard("<Esc>", {"PZINIC", "PZFIM"}).size();
-  const std::size_t cut = Heard("x <+300> <Esc>", {"PZINIC", "PZFIM"}).size();
-  // Within a millisecond: the capture device rounds each block's length to microseconds.
-  EXPECT_NEAR(static_cast<double>(cut), static_cast<double>(whole + 2 * 6615), 2 * 22);
+TEST(EspeakVoice, AKeyTypedWhileItSpeaksCutsItAtThatInstantAndActs) {
+  ExpectAKeyCutsTheVoiceAndActs(UseEspeak);
 }
 
 TEST(EspeakVoice, ALoneDigitReachesEspeakWithAFullStop) {

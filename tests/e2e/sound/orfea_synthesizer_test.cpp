@@ -21,12 +21,6 @@ using ::testing::StartsWith;
 
 constexpr double kBytesPerMs = 44.1;  // the audio file: 22050 two-byte samples a second
 
-std::string PreparedDataRoot() {
-  if (const char* root = std::getenv("SONIRA_ROOT"); root != nullptr && *root != '\0') return root;
-  const char* home = std::getenv("HOME");
-  return std::string(home != nullptr ? home : "") + "/.local/share/sonira";
-}
-
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -49,7 +43,8 @@ void UseOurSynthesizer(SessionSandbox& sandbox, const std::string* voice = nullp
 std::vector<int16_t> Samples(const std::string& data) {
   std::vector<int16_t> samples;
   for (std::size_t i = 0; i + 1 < data.size(); i += 2)
-    samples.push_back(static_cast<int16_t>(static_cast<uint8_t>(data[i]) | (static_cast<uint8_t>(data[i + 1]) << 8)));
+    samples.push_back(
+        static_cast<int16_t>(static_cast<uint8_t>(data[i]) | (static_cast<uint8_t>(data[i + 1]) << 8)));
   return samples;
 }
 
@@ -77,11 +72,8 @@ TEST(OrfeaSynthesizer, TheCatalogueIsSpokenThroughTheWholeChain) {
   EXPECT_GT(loudFrames, frames * 6 / 10) << "speech, not silence";
 }
 
-TEST(OrfeaSynthesizer, AKeyCutsTheSentence) {
-  // The prompt is said whole, then again after x until Esc comes 300 ms later.
-  const std::size_t whole = Heard("<Esc>").size();
-  const std::size_t cut = Heard("x <+300> <Esc>").size();
-  EXPECT_NEAR(static_cast<double>(cut), static_cast<double>(whole) + 300 * kBytesPerMs, 20 * kBytesPerMs);
+TEST(OrfeaSynthesizer, AKeyTypedWhileItSpeaksCutsItAtThatInstantAndActs) {
+  ExpectAKeyCutsTheVoiceAndActs([](SessionSandbox& sandbox) { UseOurSynthesizer(sandbox); });
 }
 
 TEST(OrfeaSynthesizer, ADamagedVoiceLeavesTheBuiltInVoiceSpeaking) {

@@ -21,8 +21,8 @@ constexpr std::size_t kBytesPerMs = 44;  // the audio file's 22050 Hz, 16 bits, 
 
 // The Orfea voice with the data folder's rule files, `prosody` standing for portug.pro.
 void UseOrfea(SessionSandbox& sandbox, const std::string& prosody = orfea_fixture::kProsody) {
-  sandbox.WriteSystemConfig("[TRADUTOR]\r\nSAPI=S\r\n[SERVFALA]\r\nTIPOSAPI=3\r\n[ORFEATTS]\r\nBIBLIOTECA=" MBROLA_STANDIN
-                            "\r\n");
+  sandbox.WriteSystemConfig(
+      "[TRADUTOR]\r\nSAPI=S\r\n[SERVFALA]\r\nTIPOSAPI=3\r\n[ORFEATTS]\r\nBIBLIOTECA=" MBROLA_STANDIN "\r\n");
   sandbox.WriteDataFile("kirvas/orfeatts/portug.nrl", orfea_fixture::kRules);
   sandbox.WriteDataFile("kirvas/orfeatts/portug.exc", orfea_fixture::kExceptions);
   sandbox.WriteDataFile("kirvas/orfeatts/portug.abr", orfea_fixture::kAbbreviations);
@@ -49,17 +49,15 @@ TEST(OrfeaVoice, TheCatalogueTextIsSynthesisedIntoTheAudio) {
   ASSERT_GT(audio.size(), 500 * kBytesPerMs);
   std::size_t loud = 0;
   for (std::size_t i = 0; i + 1 < audio.size(); i += 2) {
-    auto sample = static_cast<int16_t>(static_cast<uint8_t>(audio[i]) | (static_cast<uint8_t>(audio[i + 1]) << 8));
+    auto sample =
+        static_cast<int16_t>(static_cast<uint8_t>(audio[i]) | (static_cast<uint8_t>(audio[i + 1]) << 8));
     loud += std::abs(sample) > 3000 ? 1 : 0;
   }
   EXPECT_GT(loud, audio.size() / 4);
 }
 
-TEST(OrfeaVoice, AKeyCutsTheSentence) {
-  // The prompt is said whole, then again after x until Esc comes 300 ms later.
-  const std::size_t whole = Heard("<Esc>").size();
-  const std::size_t cut = Heard("x <+300> <Esc>").size();
-  EXPECT_NEAR(static_cast<double>(cut), static_cast<double>(whole + 300 * 2 * 22050 / 1000), 20 * kBytesPerMs);
+TEST(OrfeaVoice, AKeyTypedWhileItSpeaksCutsItAtThatInstantAndActs) {
+  ExpectAKeyCutsTheVoiceAndActs([](SessionSandbox& sandbox) { UseOrfea(sandbox); });
 }
 
 TEST(OrfeaVoice, ADamagedProsodyFileLeavesTheBuiltInVoiceSpeaking) {

@@ -146,10 +146,13 @@ TEST_F(LetterRulesTest, TokensBecomeWordsPausesAndLinkedEndings) {
 }
 
 TEST_F(LetterRulesTest, UnstressedWords) {
-  for (const char* word : {"POR", "DAS", "DOS", "COM", "N\xC3O", "SIM", "DE", "A", ""}) {
+  for (const char* word : {"POR", "DAS", "DOS", "COM", "N\xC3O", "SIM", "DE", "A", "", "\xC0", "\xC0S"}) {
     EXPECT_TRUE(orfea::isUnstressedWord(word)) << word;
   }
-  for (const char* word : {"CASA", "PARA", "SIMS"}) EXPECT_FALSE(orfea::isUnstressedWord(word)) << word;
+  // A short word with an accent carries its stress.
+  for (const char* word : {"CASA", "PARA", "SIMS", "P\xC9", "P\xD3", "L\xC1", "D\xCA"}) {
+    EXPECT_FALSE(orfea::isUnstressedWord(word)) << word;
+  }
 }
 
 TEST(StressTest, TheAccentOrTheEndingChoosesTheStressedLetter) {
@@ -159,8 +162,13 @@ TEST(StressTest, TheAccentOrTheEndingChoosesTheStressedLetter) {
       {"tatu", 4},       {"seguir", 5},    {"café"_cp.data(), 4}, {"chapéu"_cp.data(), 5},
       {"irmã"_cp.data(), 4}, {"órgão"_cp.data(), 4}, {"rua", 2}, {"aqui", 4},
       {"frequente", 6},  {"agua", 1},      {"simples", 2},       {"papai", 4},
-      {"saia", 3},       {"rainha", 2},    {"PSST", 0},          {"CASA", 2},
-      {"", 0},           {"quase", 3},     {"guiu", 3},          {"bom", 2},
+      {"saia", 3},       {"PSST", 0},      {"CASA", 2},          {"", 0},
+      {"quase", 3},      {"guiu", 3},      {"bom", 2},
+      // An i or u whose syllable a consonant closes is stressed after a vowel, and -uais
+      // plurals are stressed on their a.
+      {"rainha", 3},     {"ainda", 2},     {"moinho", 3},        {"queima", 3},
+      {"atuais", 4},     {"iguais", 4},    {"azuis", 3},         {"possui", 6},
+      {"fui", 2},
   };
   for (const auto& [word, expected] : cases) EXPECT_EQ(orfea::findStress(word), expected) << word;
 }
