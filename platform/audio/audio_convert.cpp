@@ -68,13 +68,21 @@ std::size_t SampleConverter::Convert(const uint8_t* samples, std::size_t length,
   auto at = [&](int64_t frame, std::size_t channel) {
     return static_cast<int64_t>(input_[static_cast<std::size_t>(frame) * channels + channel]);
   };
+  // The input frame and the fraction past it move on by additions: a division for each output
+  // sample would cost more than all the rest of the conversion.
+  int64_t index = position_ / outputRate_;
+  int64_t fraction = position_ % outputRate_;
   for (; position_ < end; position_ += format.rate, ++produced) {
-    const int64_t index = position_ / outputRate_;
-    const int64_t fraction = position_ % outputRate_;
     const int64_t next = std::min(index + 1, frames - 1);
     int64_t mixed[2] = {0, 0};
     for (std::size_t c = 0; c < channels; ++c) {
-      mixed[c] = at(index, c) + (at(next, c) - at(index, c)) * fraction / outputRate_;
+      mixed[c] = at(index, c);
+      if (fraction != 0) mixed[c] += (at(next, c) - at(index, c)) * fraction / outputRate_;
+    }
+    fraction += format.rate;
+    while (fraction >= outputRate_) {
+      fraction -= outputRate_;
+      ++index;
     }
     if (outputChannels_ == 1) {
       out.push_back(static_cast<int16_t>(channels == 2 ? (mixed[0] + mixed[1]) / 2 : mixed[0]));
