@@ -142,6 +142,40 @@ bool KeptAsDigits(std::string_view text, std::size_t position) {
   return read == end || (read < end && IsDigit(text[read]));
 }
 
+constexpr std::pair<uint64_t, std::string_view> kRomanSymbols[] = {
+    {1000, "M"}, {900, "CM"}, {500, "D"}, {400, "CD"}, {100, "C"}, {90, "XC"}, {50, "L"},
+    {40, "XL"},  {10, "X"},   {9, "IX"},  {5, "V"},    {4, "IV"},  {1, "I"}};
+
+std::string RomanNumeral(uint64_t value) {
+  std::string written;
+  for (const auto& [amount, symbol] : kRomanSymbols) {
+    for (; value >= amount; value -= amount) written += symbol;
+  }
+  return written;
+}
+
+// The value of the Roman numeral written as a word of capitals at `position`, 0 when there is
+// none: only the usual way of writing a number from 1 to 3999 counts ("IIII" and "DIM" are no
+// numerals), and of the lone letters only I, V and X, since "D." or "C." is more often a name's
+// initial.
+uint64_t RomanNumeralAt(std::string_view text, std::size_t position) {
+  if (position >= text.size()) return 0;
+  std::size_t end = position;
+  while (end < text.size() && IsLetter(text[end])) ++end;
+  std::string_view word = text.substr(position, end - position);
+  if (word.empty() || word.size() > 15 || (word.size() == 1 && word.find_first_of("IVX") == std::string_view::npos))
+    return 0;
+  uint64_t value = 0;
+  std::string_view rest = word;
+  for (const auto& [amount, symbol] : kRomanSymbols) {
+    while (rest.starts_with(symbol)) {
+      value += amount;
+      rest.remove_prefix(symbol.size());
+    }
+  }
+  return rest.empty() && value < 4000 && RomanNumeral(value) == word ? value : 0;
+}
+
 }  // namespace
 
 bool loadAbbreviations(std::string_view path, AbbreviationTable& table) {
@@ -309,6 +343,12 @@ std::string normaliseText(std::string_view input, const Reading& reading) {
       if (i + 1 < input.size() && input[i] == '.' && input[i + 1] == ' ' && IsAbbreviationKey(reading, written)) {
         out += lookupAbbreviation(*reading.abbreviations, written);
         ++i;
+        // "S\xE9c. XX", "Cap. IV": a Roman numeral that follows an abbreviation is its number.
+        if (uint64_t value = RomanNumeralAt(input, i + 1); value != 0) {
+          out += ' ' + cardinalWords(value);
+          while (++i < input.size() && IsLetter(input[i])) {
+          }
+        }
       } else if (i < input.size() && (input[i] == '\xBA' || input[i] == '\xAA') &&
                  IsAbbreviationKey(reading, std::string(written) + input[i])) {
         // "n\xBA" ends in an ordinal sign where other abbreviations end in a full stop.

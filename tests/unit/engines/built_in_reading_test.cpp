@@ -103,6 +103,7 @@ TEST_F(BuiltInReadingTest, NumbersOrdinalsAndAbbreviationsSoundAsTheirWords) {
       {"o Sr. Silva", "o senhor Silva"},
       {"a Av. Brasil, n\xBA 5", "a avenida Brasil, n\xFAmero 5"},
       {"d'\xE1gua", "d\xE1gua"},
+      {"no s\xE9" "c. XX", "no s\xE9" "culo vinte"},
   };
   for (const Case& c : cases) {
     Bytes said = Heard(c.said);

@@ -40,9 +40,14 @@ class TextNormaliserTest : public ::testing::Test {
 };
 
 TEST_F(TextNormaliserTest, NumbersSymbolsAndWordsReadAsTheyAreSpoken) {
-  ASSERT_TRUE(normaliser::loadAbbreviations(Write("a.abr", "SR=senhor\nN\xBA=n\xFAmero\n"), table_));
+  ASSERT_TRUE(normaliser::loadAbbreviations(Write("a.abr", "SR=senhor\nN\xBA=n\xFAmero\nCAP=cap\xEDtulo\nAV=avenida\n"), table_));
   const std::vector<Reading> cases = {
       {"a negative number", "-5", "menos cinco "},
+      {"a Roman numeral after an abbreviation", "Cap. XIV, fim", std::string("capítulo quatorze, fim"_cp)},
+      {"the largest Roman numeral", "Cap. MMMCMXCIX", std::string("capítulo três mil e novecentos e noventa e nove"_cp)},
+      {"a Roman numeral written otherwise", "Cap. IIII", std::string("capítulo IIII"_cp)},
+      {"an initial after an abbreviation", "Av. D. Pedro", std::string("avenida  dê. Pedro"_cp)},
+      {"a Roman numeral after a word", "Pedro II", "Pedro II"},
       {"a dash between blanks", "3 - 4", std::string("três  , quatro "_cp)},
       {"a decimal comma", "1,05", std::string("um vírgula zero cinco "_cp)},
       {"leading zeros", "007", "zero zero sete "},
