@@ -38,7 +38,8 @@ const char* const kUsage =
     "  -f FILE          read the text from FILE\n"
     "  --cp1252         the text is Windows-1252 (default: UTF-8)\n"
     "  -w FILE.wav      write the speech to a WAV file instead of the sound card\n"
-    "  --phonetic       print the phonetic text (Orfea: its MBROLA phoneme lines) instead of speaking\n"
+    "  --phonetic       print the phonetic text of the normalised text (Orfea: its MBROLA phoneme\n"
+    "                   lines) instead of speaking\n"
     "  --stats          print the voice units the text requests and those the voice lacks\n"
     "  --engine=NAME    builtin (the default) or orfea, the phonetic voice on an MBROLA synthesizer\n"
     "  --level N        the built-in voice's speed level, 1 to 5 (default: [TRADUTOR] VELOCIDADE, as\n"
@@ -181,7 +182,9 @@ int SpeakBuiltIn(const Options& options, const std::string& text) {
 
   int result = 0;
   if (options.phonetic) {
-    std::cout << platform::Cp1252ToUtf8(RuleTranslate(text)) << "\n";
+    // What the translator is given when the text is spoken: numbers and abbreviations as words.
+    const BuiltInVoice& voice = Speech().voice;
+    std::cout << platform::Cp1252ToUtf8(RuleTranslate(voice.normalise ? voice.normalise(text) : text)) << "\n";
   } else if (options.stats) {
     result = PrintStats(text);
   } else {
