@@ -176,22 +176,71 @@ std::vector<std::size_t> FindClicks(std::span<const int16_t> samples, int rate, 
   return clicks;
 }
 
-std::vector<double> PhonemeJoins(std::span<const std::string> lines) {
-  std::vector<double> durations;
+namespace {
+
+// Every phoneme of the lines: its duration in seconds and its pitch points.
+struct TimedPhoneme {
+  double seconds = 0;
+  std::vector<std::pair<double, double>> points;  // percent of the phoneme, hertz
+};
+
+std::vector<TimedPhoneme> TimedPhonemes(std::span<const std::string> lines) {
+  std::vector<TimedPhoneme> phonemes;
   for (const std::string& line : lines) {
     if (line.empty() || line[0] == ';') continue;
     std::istringstream fields(line);
     std::string name;
     double milliseconds = 0;
-    if (fields >> name >> milliseconds) durations.push_back(milliseconds / 1000.0);
+    if (!(fields >> name >> milliseconds)) continue;
+    TimedPhoneme phoneme{milliseconds / 1000.0, {}};
+    for (double position = 0, hertz = 0; fields >> position >> hertz;) phoneme.points.emplace_back(position, hertz);
+    phonemes.push_back(std::move(phoneme));
   }
+  return phonemes;
+}
+
+}  // namespace
+
+std::vector<double> PhonemeJoins(std::span<const std::string> lines) {
+  const std::vector<TimedPhoneme> phonemes = TimedPhonemes(lines);
   std::vector<double> joins;
   double start = 0;
-  for (std::size_t i = 0; i < durations.size(); ++i) {
-    if (i > 0 && i + 1 < durations.size()) joins.push_back(start + durations[i] / 2);
-    start += durations[i];
+  for (std::size_t i = 0; i < phonemes.size(); ++i) {
+    if (i > 0 && i + 1 < phonemes.size()) joins.push_back(start + phonemes[i].seconds / 2);
+    start += phonemes[i].seconds;
   }
   return joins;
+}
+
+std::vector<PitchPoint> PitchPoints(std::span<const std::string> lines) {
+  std::vector<PitchPoint> points;
+  double start = 0;
+  for (const TimedPhoneme& phoneme : TimedPhonemes(lines)) {
+    for (const auto& [position, hertz] : phoneme.points) points.push_back({start + position / 100.0 * phoneme.seconds, hertz});
+    start += phoneme.seconds;
+  }
+  return points;
+}
+
+double PitchAsked(std::span<const PitchPoint> points, double seconds) {
+  if (points.empty()) return 0.0;
+  auto after = std::find_if(points.begin(), points.end(), [&](const PitchPoint& point) { return point.seconds > seconds; });
+  if (after == points.begin()) return points.front().hertz;
+  if (after == points.end()) return points.back().hertz;
+  const PitchPoint& before = *(after - 1);
+  const double span = after->seconds - before.seconds;
+  return span > 0 ? before.hertz + (seconds - before.seconds) / span * (after->hertz - before.hertz) : after->hertz;
+}
+
+std::size_t FramesAnOctaveFromAsked(std::span<const double> pitch, std::span<const PitchPoint> points,
+                                    const PitchSettings& settings) {
+  std::size_t off = 0;
+  for (std::size_t i = 0; i < pitch.size(); ++i) {
+    const double asked = PitchAsked(points, static_cast<double>(i) * settings.hopSeconds + settings.frameSeconds / 2);
+    if (pitch[i] <= 0.0 || asked <= 0.0) continue;
+    off += std::abs(std::abs(Semitones(pitch[i]) - Semitones(asked)) - 12.0) <= 3.0;
+  }
+  return off;
 }
 
 std::size_t ClicksNearJoins(std::span<const std::size_t> clicks, int rate, std::span<const double> joins,

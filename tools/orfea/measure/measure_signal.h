@@ -42,6 +42,25 @@ double FinalSemitones(std::span<const double> pitch, double hopSeconds = 0.010, 
 // voiced frames: a voice whose sound is periodic at twice its pitch, or the tracker taken in.
 std::size_t FramesAnOctaveOff(std::span<const double> pitch);
 
+// A pitch a phoneme line asks for, on the lines' time line.
+struct PitchPoint {
+  double seconds = 0;
+  double hertz = 0;
+};
+
+// The pitch points of MBROLA phoneme lines ("name ms [position hertz]..."), in time order.
+// Comments (";") and empty lines take no time.
+std::vector<PitchPoint> PitchPoints(std::span<const std::string> lines);
+
+// The pitch the points ask for at `seconds`, as the synthesizer follows them: straight
+// between two points, held before the first and after the last; 0 without points.
+double PitchAsked(std::span<const PitchPoint> points, double seconds);
+
+// How many voiced frames sound an octave (12 ± 3 semitones) above or below the pitch the
+// points ask for at the frame's middle (frame i covers [i × hop, i × hop + frame)).
+std::size_t FramesAnOctaveFromAsked(std::span<const double> pitch, std::span<const PitchPoint> points,
+                                    const PitchSettings& settings = {});
+
 struct ClickSettings {
   double ratio = 4.0;             // the step against the largest step around it
   double aroundSeconds = 0.002;   // how far around, either side

@@ -14,9 +14,9 @@ namespace {
 constexpr double kSilence = 0.002;
 // How alike one period must be to the next for the sound to count as voiced.
 constexpr double kVoicedLikeness = 0.5;
-// 0.5 ms at 16 kHz: the highest peak of a period is then that of the voice's pulse, not
-// of a high formant's ringing.
-constexpr std::size_t kPeakSmoothing = 8;
+// 1 ms at 16 kHz: the sound's energy smoothed over it peaks once a period, at the voice's
+// pulse, whatever the sign of the wave there and however its formants ring.
+constexpr std::size_t kPulseSmoothing = 16;
 
 // Normalised correlation of the signal with itself `lag` samples later over [begin, end).
 double Likeness(const Signal& signal, std::size_t begin, std::size_t end, std::size_t lag) {
@@ -45,6 +45,14 @@ Signal LowPass(const Signal& signal, std::size_t width) {
     }
   }
   return out;
+}
+
+// The sound's energy, smoothed: its highest point in a period is the voice's pulse, where a
+// grain must be centred so that it holds one pulse and not the ends of two.
+Signal Energy(const Signal& signal) {
+  Signal squared(signal.size());
+  std::transform(signal.begin(), signal.end(), squared.begin(), [](double x) { return x * x; });
+  return LowPass(squared, kPulseSmoothing);
 }
 
 std::size_t HighestIn(const Signal& signal, std::size_t from, std::size_t to) {
@@ -101,7 +109,7 @@ std::vector<PitchMark> FindPitchMarks(const Signal& signal, double basePeriod, s
     }
   }
 
-  const Signal smooth = LowPass(signal, kPeakSmoothing);
+  const Signal energy = Energy(signal);
   std::vector<PitchMark> marks;
   // Unvoiced marks at the base period up to half a period before `until`.
   const auto fillUnvoiced = [&](std::size_t until) {
@@ -120,7 +128,7 @@ std::vector<PitchMark> FindPitchMarks(const Signal& signal, double basePeriod, s
     }
     if (peaks.empty()) {
       const std::size_t from = (stretch.begin + stretch.end - period) / 2;
-      peaks.push_back(HighestIn(smooth, from, from + period));
+      peaks.push_back(HighestIn(energy, from, from + period));
     }
     // Whole periods before the first anchor, evenly between anchors, and after the last.
     std::vector<std::size_t> voiced;
@@ -152,10 +160,10 @@ std::size_t PhaseReferences::Align(const std::string& phoneme, const Signal& sig
   if (near < 2 * period || near + 2 * period > signal.size()) return near;
   const auto found = references_.find(phoneme);
   if (found == references_.end()) {
-    const Signal smooth = LowPass(Signal(signal.begin() + static_cast<long>(near - period),
-                                         signal.begin() + static_cast<long>(near + period)),
-                                  kPeakSmoothing);
-    const std::size_t at = near - period / 2 + HighestIn(smooth, period / 2, period / 2 + period);
+    const Signal energy = Energy(Signal(signal.begin() + static_cast<long>(near - period),
+                                        signal.begin() + static_cast<long>(near + period)));
+    // The window starts a period before `near`; the pulse is looked for within half a period of it.
+    const std::size_t at = near - period + HighestIn(energy, period / 2, period / 2 + period);
     references_[phoneme] = Signal(signal.begin() + static_cast<long>(at - period),
                                   signal.begin() + static_cast<long>(at + period));
     return at;

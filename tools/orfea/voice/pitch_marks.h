@@ -22,7 +22,7 @@ namespace orfea_voice {
 // too quiet or not periodic enough to be voiced, there or in the period centred on `at`.
 std::optional<double> LocalPeriod(const recordings::Signal& signal, std::size_t at, double basePeriod);
 
-// Places in each phoneme's period: the first time a phoneme is met, the highest peak of
+// Places in each phoneme's period: the first time a phoneme is met, the peak of the energy of
 // its period (the voice's pulse) near the place asked for; after that, the place whose two
 // periods around it are most like that first one's, so every cut of a phoneme falls at
 // the same point of its period and units meet in phase.
@@ -36,7 +36,7 @@ class PhaseReferences {
 };
 
 // Marks over the whole signal, strictly increasing; a mark on each anchor (increasing)
-// that lies in a voiced stretch, else on the highest peak of the stretch's middle period.
+// that lies in a voiced stretch, else on the energy peak (the pulse) of the stretch's middle period.
 std::vector<sonira_mbrola::PitchMark> FindPitchMarks(const recordings::Signal& signal, double basePeriod,
                                                      std::span<const std::size_t> anchors);
 

@@ -16,9 +16,12 @@ namespace {
 using orfea_measure::ClicksNearJoins;
 using orfea_measure::DropStrayFrames;
 using orfea_measure::FinalSemitones;
+using orfea_measure::FramesAnOctaveFromAsked;
 using orfea_measure::FramesAnOctaveOff;
 using orfea_measure::FindClicks;
 using orfea_measure::PhonemeJoins;
+using orfea_measure::PitchAsked;
+using orfea_measure::PitchPoints;
 using orfea_measure::SemitoneSpread;
 using orfea_measure::TrackPitch;
 
@@ -176,6 +179,44 @@ TEST(PitchTrackerTest, FramesAnOctaveFromTheMedianAreCounted) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(FramesAnOctaveOff(c.pitch), c.off);
   }
+}
+
+TEST(PitchTrackerTest, ThePitchAskedRunsStraightBetweenThePointsOfTheLines) {
+  // 100 ms of silence, a phoneme of 200 ms with points at 0 % and 50 %, one of 100 ms at 100 %.
+  const std::vector<std::string> lines = {";casa", "_ 100", "k 200 0 200 50 300", "", "a 100 100 150"};
+  const std::vector<orfea_measure::PitchPoint> points = PitchPoints(lines);
+  ASSERT_EQ(points.size(), 3u);
+  const struct {
+    double seconds, hertz;
+  } cases[] = {{0.0, 200}, {0.1, 200}, {0.15, 250}, {0.2, 300}, {0.3, 225}, {0.4, 150}, {1.0, 150}};
+  for (const auto& c : cases) EXPECT_NEAR(PitchAsked(points, c.seconds), c.hertz, 1e-9) << c.seconds;
+  EXPECT_EQ(PitchAsked({}, 0.1), 0.0);
+}
+
+TEST(PitchTrackerTest, FramesAnOctaveFromThePitchAskedAreCounted) {
+  // 200 Hz asked throughout, then a rise to 400 Hz asked from 0.1 s to 0.2 s (frames are
+  // judged at their middle, 15 ms after their start).
+  const std::vector<orfea_measure::PitchPoint> points = {{0.0, 200}, {0.1, 200}, {0.2, 400}};
+  struct Case {
+    const char* name;
+    std::vector<double> pitch;
+    std::size_t off;
+  };
+  const Case cases[] = {
+      {"as asked", {200, 200, 0, 201, 199}, 0},
+      {"doubled and halved", {400, 390, 100, 200, 0}, 3},
+      // A rise the lines ask for is no slip, even an octave from where the text started.
+      {"the rise asked for", std::vector<double>{200, 200, 200, 200, 200, 200, 200, 200, 200, 200, 200, 220, 240, 270, 290, 320, 350, 380, 400, 400}, 0},
+      // Held at 200 Hz: the last four frames are asked 336 Hz or more, 9 semitones and more above.
+      {"the rise not made", std::vector<double>(20, 200), 4},
+      {"a fifth off", {300, 300}, 0},
+      {"nothing voiced", {0, 0}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(FramesAnOctaveFromAsked(c.pitch, points), c.off);
+  }
+  EXPECT_EQ(FramesAnOctaveFromAsked(std::vector<double>{400, 100}, {}), 0u);
 }
 
 struct ClickCase {

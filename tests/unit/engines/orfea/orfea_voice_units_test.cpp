@@ -166,24 +166,24 @@ TEST(OrfeaVoicePitch, AMarkLandsOnEveryAnchorInAVoicedStretch) {
     EXPECT_NEAR(marks[i].at - marks[i - 1].at, period, period * 0.1) << marks[i].at;
 }
 
-TEST(OrfeaVoicePitch, ReferencesPutEveryCutAtTheSamePointOfThePeriod) {
+TEST(OrfeaVoicePitch, ReferencesPutEveryCutOnThePulseOfItsPeriod) {
   constexpr double kHertz = 150.0;
   const double period = kRate / kHertz;
   PhaseReferences phases;
-  std::optional<long> first;
-  // The same vowel started at different moments: its cut must follow its pulses.
+  // The same vowel started at different moments: its cut must follow its pulses, and lie on
+  // one, so that a grain centred there holds one pulse and not the ends of two.
   for (std::size_t lead : {0u, 37u, 61u, 90u}) {
     Signal signal(lead, 0.0);
     std::vector<std::size_t> pulses;
     AddVoiced(signal, 6000, kHertz, &pulses);
     const std::size_t at = phases.Align("a", signal, 3000, period);
-    std::size_t pulse = pulses.front();
+    long nearest = static_cast<long>(signal.size());
     for (std::size_t p : pulses) {
-      if (p <= at) pulse = p;
+      const long distance = static_cast<long>(at) - static_cast<long>(p);
+      if (std::abs(distance) < std::abs(nearest)) nearest = distance;
     }
-    const long distance = static_cast<long>(at - pulse);
-    if (!first) first = distance;
-    EXPECT_LE(std::abs(distance - *first), 1) << lead;
+    EXPECT_GE(nearest, 0) << lead;
+    EXPECT_LE(nearest, period / 8) << lead;
   }
 }
 
