@@ -169,6 +169,34 @@ int TabHertz(char digit) { return IsDigit(digit) ? g_state.tabHertz[static_cast<
 
 int Scaled(double value) { return static_cast<int>(std::clamp(std::trunc(value), 0.0, kLargestValue)); }
 
+// The phoneme of a line without its stress marks.
+std::string_view PhonemeName(std::string_view line) {
+  if (line.starts_with('>')) line.remove_prefix(1);
+  if (line.starts_with('\xA8')) line.remove_prefix(1);
+  return line;
+}
+
+// Sounds without voice carry no pitch: a target placed only on them is never heard.
+bool IsVoiced(std::string_view phoneme) {
+  static constexpr std::string_view kVoiceless[] = {"p", "t", "k", "tS", "f", "s", "s2", "x", "r2"};
+  return !phoneme.empty() && !phoneme.starts_with('_') &&
+         std::find(std::begin(kVoiceless), std::end(kVoiceless), phoneme) == std::end(kVoiceless);
+}
+
+// Whether line i is the last voiced phoneme of its word (which ends at an empty line).
+bool LastVoicedOfWord(const std::vector<std::string>& lines, std::size_t i) {
+  if (!IsVoiced(PhonemeName(lines[i]))) return false;
+  for (std::size_t j = i + 1; j < lines.size() && !lines[j].empty(); ++j) {
+    if (IsVoiced(PhonemeName(lines[j]))) return false;
+  }
+  return true;
+}
+
+// Each stressed word of a phrase is said a little lower than the one before, down to a
+// floor; a pause starts the next phrase high again.
+constexpr double kDeclineSemitones = 1.2;
+constexpr double kLowestDecline = 4.0;
+
 }  // namespace
 
 ProsodyState& Prosody() { return g_state; }
@@ -301,10 +329,10 @@ std::vector<std::string> applyProsody(const std::vector<std::string>& phonemeLis
   int stressState = 0;
   std::size_t wordLength = 0;
   int stressFactor = kPlainFactor;
+  int stressedWords = 0;  // since the phrase began
   g_state.previousPhoneme = "_";
   for (std::size_t i = 0; i < phonemeList.size(); ++i) {
     std::string line = phonemeList[i];
-    bool lastOfWord = i + 1 == phonemeList.size() || phonemeList[i + 1].empty();
     if (line.size() >= 5 && line[0] == ';' && line[4] == '|') {
       code = line.substr(1, 3);
       line.erase(1, 4);
@@ -326,6 +354,7 @@ std::vector<std::string> applyProsody(const std::vector<std::string>& phonemeLis
       int64_t base = kUnknownDuration;
       std::string phoneme = line;
       if (line.starts_with('_')) {
+        stressedWords = 0;
         if (line == "_") line = "_ 100";
         if (line.size() > 1 && line[1] == ' ') {
           base = ParseInteger(std::string_view(line).substr(2)).value_or(kUnknownDuration);
@@ -346,23 +375,30 @@ std::vector<std::string> applyProsody(const std::vector<std::string>& phonemeLis
       g_state.currentPhoneme = phoneme;
       int duration = Scaled(static_cast<double>(base) * stressFactor * durationFactor) / 100;
       line = phoneme + " " + std::to_string(duration);
-      int position = 0;
-      char digit = '0';
+      // The word's last pitch goes on its last voiced sound, so that a final rise or fall
+      // is heard; when that is the stressed vowel, the vowel carries both.
+      const bool endsHere = !phoneme.starts_with('_') && LastVoicedOfWord(phonemeList, i);
+      std::vector<std::pair<int, char>> targets;
       if (stressState == 0) {
-        position = 50;
-        digit = code[0];
+        targets.emplace_back(50, code[0]);
         stressState = 1;
       } else if (stressState == 2) {
-        position = 80;
-        digit = code[1];
+        if (endsHere) {
+          targets.emplace_back(30, code[1]);
+          targets.emplace_back(90, code[2]);
+        } else {
+          targets.emplace_back(80, code[1]);
+        }
         stressState = 3;
-      } else if (stressState == 3 && lastOfWord) {
-        position = 50;
-        digit = code[2];
+        ++stressedWords;
+      } else if (stressState == 3 && endsHere) {
+        targets.emplace_back(50, code[2]);
       }
-      int percent = position != 0 ? TabHertz(digit) : 0;
-      if (percent != 0) {
-        int frequency = Scaled(percent * pitchFactor * g_state.hertz) / 100;
+      const double decline = std::exp2(-std::min(kDeclineSemitones * std::max(0, stressedWords - 1), kLowestDecline) / 12);
+      for (const auto& [position, digit] : targets) {
+        const int percent = TabHertz(digit);
+        if (percent == 0) continue;
+        const int frequency = Scaled(percent * pitchFactor * g_state.hertz * decline) / 100;
         line += " " + std::to_string(position) + " " + std::to_string(frequency);
       }
     }
