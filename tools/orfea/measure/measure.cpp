@@ -16,7 +16,8 @@
 //   per 1000 joins    for Orfea, clicks within 5 ms of the middle of a phoneme (where its
 //                diphones are joined), per 1000 such joins;
 //   speed        seconds of speech made per second of processor time, over the corpus;
-//   slips        for Orfea, below the table: the voiced frames that sound an octave (12 ± 3
+//   slips        for Orfea, below the table: the voiced frames, sounding throughout their
+//                30 ms and not at the edge of a voiced stretch, that sound an octave (12 ± 3
 //                semitones) from the pitch its phoneme lines ask for at the frame's middle,
 //                and the texts that have any, for the messages and for the clues apart.
 //
@@ -188,7 +189,9 @@ Figures Measure(MeasuredVoice& voice, const std::string& name, const Corpus& cor
     const std::vector<std::string> lines = voice.PhonemeLines(text);
     if (!lines.empty()) {
       figures.asked = true;
-      const std::size_t slipped = orfea_measure::FramesAnOctaveFromAsked(pitch, orfea_measure::PitchPoints(lines));
+      const std::size_t slipped = orfea_measure::FramesAnOctaveFromAsked(
+          pitch, orfea_measure::PitchPoints(lines),
+          orfea_measure::FramesSoundingThroughout(rendering.samples, rendering.rate));
       Slips& slips = i < corpus.messages ? figures.messageSlips : figures.clueSlips;
       slips.frames += slipped;
       slips.voicedFrames += voiced;

@@ -232,10 +232,33 @@ double PitchAsked(std::span<const PitchPoint> points, double seconds) {
   return span > 0 ? before.hertz + (seconds - before.seconds) / span * (after->hertz - before.hertz) : after->hertz;
 }
 
+std::vector<bool> FramesSoundingThroughout(std::span<const int16_t> samples, int rate, const PitchSettings& settings) {
+  std::vector<bool> throughout;
+  if (rate <= 0) return throughout;
+  const auto frameLength = static_cast<std::size_t>(std::lround(settings.frameSeconds * rate));
+  const auto hop = static_cast<std::size_t>(std::max(1L, std::lround(settings.hopSeconds * rate)));
+  const std::size_t third = frameLength / 3;
+  for (std::size_t start = 0; third > 0 && start + frameLength <= samples.size(); start += hop) {
+    bool loud = true;
+    for (std::size_t part = 0; part < 3; ++part) {
+      double power = 0.0;
+      for (std::size_t i = start + part * third; i < start + (part + 1) * third; ++i)
+        power += static_cast<double>(samples[i]) * samples[i];
+      loud = loud && std::sqrt(power / static_cast<double>(third)) >= settings.quietest;
+    }
+    throughout.push_back(loud);
+  }
+  return throughout;
+}
+
 std::size_t FramesAnOctaveFromAsked(std::span<const double> pitch, std::span<const PitchPoint> points,
-                                    const PitchSettings& settings) {
+                                    const std::vector<bool>& throughout, const PitchSettings& settings) {
   std::size_t off = 0;
   for (std::size_t i = 0; i < pitch.size(); ++i) {
+    // The edges of a voiced stretch, where voice gives way to noise or silence, are not
+    // judged: the tracker may take any multiple of the pitch there.
+    if (i == 0 || i + 1 >= pitch.size() || pitch[i - 1] <= 0.0 || pitch[i + 1] <= 0.0) continue;
+    if (i >= throughout.size() || !throughout[i]) continue;
     const double asked = PitchAsked(points, static_cast<double>(i) * settings.hopSeconds + settings.frameSeconds / 2);
     if (pitch[i] <= 0.0 || asked <= 0.0) continue;
     off += std::abs(std::abs(Semitones(pitch[i]) - Semitones(asked)) - 12.0) <= 3.0;

@@ -56,10 +56,17 @@ std::vector<PitchPoint> PitchPoints(std::span<const std::string> lines);
 // between two points, held before the first and after the last; 0 without points.
 double PitchAsked(std::span<const PitchPoint> points, double seconds);
 
-// How many voiced frames sound an octave (12 ± 3 semitones) above or below the pitch the
-// points ask for at the frame's middle (frame i covers [i × hop, i × hop + frame)).
+// For every frame of TrackPitch, whether each third of it is loud enough to be voiced: a
+// frame that reaches over the end of a sound into silence may be tracked at any multiple
+// of its pitch, and is not a voiced frame of its whole length.
+std::vector<bool> FramesSoundingThroughout(std::span<const int16_t> samples, int rate,
+                                           const PitchSettings& settings = {});
+
+// How many voiced frames, among those sounding throughout and voiced on both sides (not at
+// the edge of a voiced stretch), sound an octave (12 ± 3 semitones) above or below the
+// pitch the points ask for at the frame's middle (frame i covers [i × hop, i × hop + frame)).
 std::size_t FramesAnOctaveFromAsked(std::span<const double> pitch, std::span<const PitchPoint> points,
-                                    const PitchSettings& settings = {});
+                                    const std::vector<bool>& throughout, const PitchSettings& settings = {});
 
 struct ClickSettings {
   double ratio = 4.0;             // the step against the largest step around it

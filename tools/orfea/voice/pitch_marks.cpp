@@ -190,6 +190,32 @@ std::size_t PhaseReferences::Align(const std::string& phoneme, const Signal& sig
   return best;
 }
 
+void EvenOutPeriods(Signal& signal, std::span<const PitchMark> marks, double basePeriod) {
+  const auto steady = [&](std::size_t from, std::size_t to) {
+    const double gap = static_cast<double>(to) - static_cast<double>(from);
+    return gap > 0.8 * basePeriod && gap < 1.2 * basePeriod;
+  };
+  const Signal original = signal;
+  for (std::size_t k = 1; k + 1 < marks.size(); ++k) {
+    const PitchMark& before = marks[k - 1];
+    const PitchMark& here = marks[k];
+    const PitchMark& after = marks[k + 1];
+    if (!before.voiced || !here.voiced || !after.voiced || !steady(before.at, here.at) || !steady(here.at, after.at))
+      continue;
+    // From halfway after the mark before to halfway before the mark after.
+    const long from = -static_cast<long>(here.at - before.at) / 2;
+    const long to = static_cast<long>(after.at - here.at) / 2;
+    for (long d = from; d < to; ++d) {
+      const long previous = static_cast<long>(before.at) + d;
+      const long next = static_cast<long>(after.at) + d;
+      if (previous < 0 || next >= static_cast<long>(original.size())) continue;
+      signal[static_cast<std::size_t>(static_cast<long>(here.at) + d)] =
+          0.5 * original[static_cast<std::size_t>(static_cast<long>(here.at) + d)] +
+          0.25 * (original[static_cast<std::size_t>(previous)] + original[static_cast<std::size_t>(next)]);
+    }
+  }
+}
+
 double MeasurePitch(const Signal& signal, int rate, double lowest, double highest) {
   const std::size_t begin = signal.size() / 4;
   const std::size_t end = signal.size() - signal.size() / 4;

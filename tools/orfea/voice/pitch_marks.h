@@ -40,6 +40,13 @@ class PhaseReferences {
 std::vector<sonira_mbrola::PitchMark> FindPitchMarks(const recordings::Signal& signal, double basePeriod,
                                                      std::span<const std::size_t> anchors);
 
+// espeak-ng's voice may alternate, period by period, between two slightly different
+// pulses; a synthesizer that takes every other period then sounds an octave below the pitch
+// asked for. Every voiced period between two voiced neighbours (marks apart by the base
+// period, within 20 %) becomes half itself and a quarter each of its neighbours, sample by
+// sample from the marks: what repeats every period stays, what alternates cancels.
+void EvenOutPeriods(recordings::Signal& signal, std::span<const sonira_mbrola::PitchMark> marks, double basePeriod);
+
 // The pitch of a stretch of steady voiced sound, in Hz: the period that repeats best
 // between `lowest` and `highest` Hz, over the middle of the signal. 0 when none does.
 double MeasurePitch(const recordings::Signal& signal, int rate, double lowest, double highest);

@@ -204,19 +204,34 @@ TEST(PitchTrackerTest, FramesAnOctaveFromThePitchAskedAreCounted) {
   };
   const Case cases[] = {
       {"as asked", {200, 200, 0, 201, 199}, 0},
-      {"doubled and halved", {400, 390, 100, 200, 0}, 3},
+      {"doubled and halved inside a voiced stretch", {200, 400, 390, 100, 200}, 3},
+      {"only at the edges of voiced stretches", {400, 200, 0, 400, 0, 100}, 0},
       // A rise the lines ask for is no slip, even an octave from where the text started.
-      {"the rise asked for", std::vector<double>{200, 200, 200, 200, 200, 200, 200, 200, 200, 200, 200, 220, 240, 270, 290, 320, 350, 380, 400, 400}, 0},
-      // Held at 200 Hz: the last four frames are asked 336 Hz or more, 9 semitones and more above.
-      {"the rise not made", std::vector<double>(20, 200), 4},
-      {"a fifth off", {300, 300}, 0},
+      {"the rise asked for", {200, 200, 200, 200, 200, 200, 200, 200, 200, 200, 200, 220, 240, 270, 290, 320, 350, 380, 400, 400}, 0},
+      // Held at 200 Hz: frames 16 to 18 are asked 336 Hz or more (frame 19 ends the stretch).
+      {"the rise not made", std::vector<double>(20, 200), 3},
+      {"a fifth off", {200, 300, 300, 200}, 0},
       {"nothing voiced", {0, 0}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(FramesAnOctaveFromAsked(c.pitch, points), c.off);
+    EXPECT_EQ(FramesAnOctaveFromAsked(c.pitch, points, std::vector<bool>(c.pitch.size(), true)), c.off);
   }
-  EXPECT_EQ(FramesAnOctaveFromAsked(std::vector<double>{400, 100}, {}), 0u);
+  // Frames that do not sound throughout are not judged.
+  EXPECT_EQ(FramesAnOctaveFromAsked(std::vector<double>{200, 400, 390, 100, 200}, points, {true, true, false, false, true}), 1u);
+  EXPECT_EQ(FramesAnOctaveFromAsked(std::vector<double>{200, 400, 200}, {}, {true, true, true}), 0u);
+}
+
+TEST(PitchTrackerTest, AFrameSoundsThroughoutWhenEachThirdOfItIsLoud) {
+  // 100 ms of tone, then silence: frames of 30 ms every 10 ms.
+  std::vector<int16_t> samples = Tone(200.0, 0.1, 16000);
+  samples.resize(samples.size() + 1600, 0);
+  const std::vector<bool> throughout = orfea_measure::FramesSoundingThroughout(samples, 16000);
+  ASSERT_EQ(throughout.size(), 18u);
+  for (std::size_t i = 0; i < throughout.size(); ++i) {
+    // Frame i covers [10 i, 10 i + 30) ms; its last third must end by 100 ms.
+    EXPECT_EQ(throughout[i], i <= 7) << i;
+  }
 }
 
 struct ClickCase {

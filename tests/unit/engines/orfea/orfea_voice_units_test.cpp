@@ -2,6 +2,7 @@
 // from what espeak-ng really says.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -185,6 +186,40 @@ TEST(OrfeaVoicePitch, ReferencesPutEveryCutOnThePulseOfItsPeriod) {
     EXPECT_GE(nearest, 0) << lead;
     EXPECT_LE(nearest, period / 8) << lead;
   }
+}
+
+TEST(OrfeaVoicePitch, PeriodsThatAlternateAreEvenedOutAndSteadyOnesKept) {
+  constexpr std::size_t kPeriod = 101;
+  // Pulses every period, every other one 20 % weaker; a mark on each pulse, voiced.
+  const auto pulses = [](double weaker) {
+    Signal signal(30 * kPeriod, 0.0);
+    std::vector<PitchMark> marks;
+    for (std::size_t k = 1; k < 29; ++k) {
+      const double height = k % 2 == 0 ? 1.0 : weaker;
+      for (std::size_t i = 0; i < kPeriod / 2; ++i)
+        signal[k * kPeriod + i] = height * 0.3 * std::exp(-static_cast<double>(i) / 10.0) * std::cos(0.9 * static_cast<double>(i));
+      marks.push_back({static_cast<uint32_t>(k * kPeriod), true});
+    }
+    return std::pair{signal, marks};
+  };
+  const auto peakAt = [](const Signal& signal, std::size_t k) {
+    return *std::max_element(signal.begin() + static_cast<long>(k * kPeriod), signal.begin() + static_cast<long>((k + 1) * kPeriod));
+  };
+  auto [alternating, marks] = pulses(0.8);
+  EvenOutPeriods(alternating, marks, kPeriod);
+  for (std::size_t k = 3; k < 26; ++k) EXPECT_NEAR(peakAt(alternating, k), peakAt(alternating, k + 1), 0.003) << k;
+
+  auto [steady, steadyMarks] = pulses(1.0);
+  const Signal before = steady;
+  EvenOutPeriods(steady, steadyMarks, kPeriod);
+  for (std::size_t i = 2 * kPeriod; i < 27 * kPeriod; ++i) ASSERT_NEAR(steady[i], before[i], 1e-12) << i;
+
+  // Unvoiced marks leave the sound as it is.
+  auto [noise, noiseMarks] = pulses(0.8);
+  for (PitchMark& mark : noiseMarks) mark.voiced = false;
+  const Signal untouched = noise;
+  EvenOutPeriods(noise, noiseMarks, kPeriod);
+  EXPECT_EQ(noise, untouched);
 }
 
 // --- Units cut from espeak-ng's speech ---------------------------------------------------
