@@ -17,6 +17,8 @@ constexpr int kAnalysisRate = 8000;
 constexpr double kFullScale = 32768.0;
 // A later peak must reach this share of the best one to be taken instead of it.
 constexpr double kShorterLagShare = 0.9;
+// Zero crossings per second above which a stretch is noise (a fricative, a burst), not voice.
+constexpr double kMostVoicedCrossings = 3000.0;
 
 double Semitones(double hz) { return 12.0 * std::log2(hz / 100.0); }
 
@@ -45,16 +47,28 @@ double FramePitch(const std::vector<double>& frame, int rate, const PitchSetting
   // One lag either side, so that the ends can be judged as peaks.
   const std::vector<double> r = Autocorrelation(frame, shortest - 1, longest + 1);
   auto at = [&](int lag) { return r[static_cast<std::size_t>(lag - (shortest - 1))]; };
+  // A peak lies between lags: its place and height through the parabola of the three
+  // around it. Its height, not the value at a whole lag, is compared, or a period that
+  // falls between two lags looks weaker than its double, which falls nearer one.
+  struct Peak {
+    double lag, height;
+  };
+  auto peakAt = [&](int lag) {
+    const double bend = at(lag - 1) - 2.0 * at(lag) + at(lag + 1);
+    const double shift = bend < 0.0 ? std::clamp(0.5 * (at(lag - 1) - at(lag + 1)) / bend, -0.5, 0.5) : 0.0;
+    const double height = bend < 0.0 ? at(lag) - 0.25 * (at(lag - 1) - at(lag + 1)) * shift : at(lag);
+    return Peak{lag + shift, height};
+  };
+  std::vector<Peak> peaks;
   double best = 0.0;
-  for (int lag = shortest; lag <= longest; ++lag) best = std::max(best, at(lag));
-  if (best < settings.voicing) return 0.0;
   for (int lag = shortest; lag <= longest; ++lag) {
-    const double here = at(lag);
-    if (here < kShorterLagShare * best || here < at(lag - 1) || here < at(lag + 1)) continue;
-    // The peak between lags, through the parabola of the three around it.
-    const double bend = at(lag - 1) - 2.0 * here + at(lag + 1);
-    const double shift = bend < 0.0 ? 0.5 * (at(lag - 1) - at(lag + 1)) / bend : 0.0;
-    return rate / (lag + std::clamp(shift, -0.5, 0.5));
+    if (at(lag) < at(lag - 1) || at(lag) < at(lag + 1)) continue;
+    peaks.push_back(peakAt(lag));
+    best = std::max(best, peaks.back().height);
+  }
+  if (best < settings.voicing) return 0.0;
+  for (const Peak& peak : peaks) {
+    if (peak.height >= kShorterLagShare * best) return rate / peak.lag;
   }
   return 0.0;
 }
@@ -239,14 +253,18 @@ std::vector<bool> FramesSoundingThroughout(std::span<const int16_t> samples, int
   const auto hop = static_cast<std::size_t>(std::max(1L, std::lround(settings.hopSeconds * rate)));
   const std::size_t third = frameLength / 3;
   for (std::size_t start = 0; third > 0 && start + frameLength <= samples.size(); start += hop) {
-    bool loud = true;
+    bool voiced = true;
     for (std::size_t part = 0; part < 3; ++part) {
       double power = 0.0;
-      for (std::size_t i = start + part * third; i < start + (part + 1) * third; ++i)
+      std::size_t crossings = 0;
+      for (std::size_t i = start + part * third; i < start + (part + 1) * third; ++i) {
         power += static_cast<double>(samples[i]) * samples[i];
-      loud = loud && std::sqrt(power / static_cast<double>(third)) >= settings.quietest;
+        crossings += i > 0 && (samples[i] < 0) != (samples[i - 1] < 0);
+      }
+      voiced = voiced && std::sqrt(power / static_cast<double>(third)) >= settings.quietest &&
+               static_cast<double>(crossings) * rate / static_cast<double>(third) < kMostVoicedCrossings;
     }
-    throughout.push_back(loud);
+    throughout.push_back(voiced);
   }
   return throughout;
 }

@@ -44,10 +44,10 @@ std::vector<int16_t> Tone(double hz, double seconds, int rate, double amplitude 
 
 // A voiced sound richer than a sine: pulses at `hz` through a decaying resonance, as a
 // vowel's glottal pulses through the mouth.
-std::vector<int16_t> Pulses(double hz, double seconds, int rate) {
+std::vector<int16_t> Pulses(double hz, double seconds, int rate, double resonanceHz = 700.0) {
   const auto count = static_cast<std::size_t>(seconds * rate);
   std::vector<int16_t> samples(count);
-  const double resonance = 2.0 * std::numbers::pi * 700.0 / rate;
+  const double resonance = 2.0 * std::numbers::pi * resonanceHz / rate;
   for (std::size_t i = 0; i < count; ++i) {
     const double sinceLast = std::fmod(static_cast<double>(i), rate / hz);
     samples[i] = static_cast<int16_t>(std::lround(9000.0 * std::exp(-sinceLast / (0.002 * rate)) * std::sin(resonance * sinceLast)));
@@ -78,6 +78,9 @@ TEST(PitchTrackerTest, SteadySoundsAreTrackedWithinTwoHertz) {
       {"high 380 Hz sine", Tone(380, 1.0, 16000), 16000, 380},
       // Its strong upper harmonics must not be taken for the pitch.
       {"120 Hz pulses", Pulses(120, 1.0, 16000), 16000, 120},
+      // Its period falls halfway between two lags of the analysis, its double on one: the
+      // period's peak must be judged by its height between the lags.
+      {"pulses ringing high, their period between two lags", Pulses(8000.0 / 45.5, 1.0, 16000, 1300.0), 16000, 8000.0 / 45.5},
   };
   for (const SteadyCase& c : cases) {
     SCOPED_TRACE(c.name);
