@@ -191,7 +191,7 @@ Figures Measure(MeasuredVoice& voice, const std::string& name, const Corpus& cor
       figures.asked = true;
       const std::size_t slipped = orfea_measure::FramesAnOctaveFromAsked(
           pitch, orfea_measure::PitchPoints(lines),
-          orfea_measure::FramesSoundingThroughout(rendering.samples, rendering.rate));
+          orfea_measure::FramesVoicedThroughout(rendering.samples, rendering.rate));
       Slips& slips = i < corpus.messages ? figures.messageSlips : figures.clueSlips;
       slips.frames += slipped;
       slips.voicedFrames += voiced;

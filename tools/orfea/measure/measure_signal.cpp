@@ -246,7 +246,7 @@ double PitchAsked(std::span<const PitchPoint> points, double seconds) {
   return span > 0 ? before.hertz + (seconds - before.seconds) / span * (after->hertz - before.hertz) : after->hertz;
 }
 
-std::vector<bool> FramesSoundingThroughout(std::span<const int16_t> samples, int rate, const PitchSettings& settings) {
+std::vector<bool> FramesVoicedThroughout(std::span<const int16_t> samples, int rate, const PitchSettings& settings) {
   std::vector<bool> throughout;
   if (rate <= 0) return throughout;
   const auto frameLength = static_cast<std::size_t>(std::lround(settings.frameSeconds * rate));

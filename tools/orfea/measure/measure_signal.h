@@ -56,10 +56,11 @@ std::vector<PitchPoint> PitchPoints(std::span<const std::string> lines);
 // between two points, held before the first and after the last; 0 without points.
 double PitchAsked(std::span<const PitchPoint> points, double seconds);
 
-// For every frame of TrackPitch, whether each third of it is loud enough to be voiced: a
-// frame that reaches over the end of a sound into silence may be tracked at any multiple
-// of its pitch, and is not a voiced frame of its whole length.
-std::vector<bool> FramesSoundingThroughout(std::span<const int16_t> samples, int rate,
+// For every frame of TrackPitch, whether each third of it is voice: loud enough, and
+// crossing zero less often than noise does. A frame that reaches over the end of a vowel
+// into silence or a fricative may be tracked at any multiple of its pitch, and is not a
+// voiced frame of its whole length.
+std::vector<bool> FramesVoicedThroughout(std::span<const int16_t> samples, int rate,
                                            const PitchSettings& settings = {});
 
 // How many voiced frames, among those sounding throughout and voiced on both sides (not at

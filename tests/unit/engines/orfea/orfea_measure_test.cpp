@@ -225,12 +225,15 @@ TEST(PitchTrackerTest, FramesAnOctaveFromThePitchAskedAreCounted) {
   EXPECT_EQ(FramesAnOctaveFromAsked(std::vector<double>{200, 400, 200}, {}, {true, true, true}), 0u);
 }
 
-TEST(PitchTrackerTest, AFrameSoundsThroughoutWhenEachThirdOfItIsLoud) {
-  // 100 ms of tone, then silence: frames of 30 ms every 10 ms.
+TEST(PitchTrackerTest, AFrameIsVoicedThroughoutWhenEachThirdOfItIsLoudAndNotNoise) {
+  // 100 ms of tone, 100 ms of loud noise, 100 ms of silence: frames of 30 ms every 10 ms.
   std::vector<int16_t> samples = Tone(200.0, 0.1, 16000);
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> noise(-8000, 8000);
+  for (int i = 0; i < 1600; ++i) samples.push_back(static_cast<int16_t>(noise(random)));
   samples.resize(samples.size() + 1600, 0);
-  const std::vector<bool> throughout = orfea_measure::FramesSoundingThroughout(samples, 16000);
-  ASSERT_EQ(throughout.size(), 18u);
+  const std::vector<bool> throughout = orfea_measure::FramesVoicedThroughout(samples, 16000);
+  ASSERT_EQ(throughout.size(), 28u);
   for (std::size_t i = 0; i < throughout.size(); ++i) {
     // Frame i covers [10 i, 10 i + 30) ms; its last third must end by 100 ms.
     EXPECT_EQ(throughout[i], i <= 7) << i;
