@@ -192,10 +192,28 @@ bool LastVoicedOfWord(const std::vector<std::string>& lines, std::size_t i) {
   return true;
 }
 
+// Whether the word of line i ends its phrase: no word follows before a pause, a mark or
+// the end. Words follow as comment lines ";ccc|word".
+bool EndsPhrase(const std::vector<std::string>& lines, std::size_t i) {
+  for (std::size_t j = i + 1; j < lines.size(); ++j) {
+    const std::string& line = lines[j];
+    if (line.starts_with('_')) return true;
+    if (line.size() > 5 && line[0] == ';' && line[4] == '|') return !IsLetter(line[5]);
+  }
+  return true;
+}
+
+// Whether the word of line i ends its phrase rising from its accent, as a question does:
+// that word is said at the code's own height, whatever the phrase's decline, so that its
+// accent is not lowered and its rise is heard.
+bool RisesToPhraseEnd(const std::vector<std::string>& lines, std::size_t i, std::string_view code) {
+  return code[2] > code[1] && EndsPhrase(lines, i);
+}
+
 // Each stressed word of a phrase is said a little lower than the one before, down to a
 // floor; a pause starts the next phrase high again.
-constexpr double kDeclineSemitones = 1.2;
-constexpr double kLowestDecline = 4.0;
+constexpr double kDeclineSemitones = 1.5;
+constexpr double kLowestDecline = 5.0;
 
 }  // namespace
 
@@ -330,6 +348,7 @@ std::vector<std::string> applyProsody(const std::vector<std::string>& phonemeLis
   std::size_t wordLength = 0;
   int stressFactor = kPlainFactor;
   int stressedWords = 0;  // since the phrase began
+  bool risesToEnd = false;
   g_state.previousPhoneme = "_";
   for (std::size_t i = 0; i < phonemeList.size(); ++i) {
     std::string line = phonemeList[i];
@@ -337,6 +356,7 @@ std::vector<std::string> applyProsody(const std::vector<std::string>& phonemeLis
       code = line.substr(1, 3);
       line.erase(1, 4);
       wordLength = line.size();
+      risesToEnd = RisesToPhraseEnd(phonemeList, i, code);
       stressState = 0;
     } else if (line.empty()) {
       stressFactor = kPlainFactor;
@@ -398,7 +418,7 @@ std::vector<std::string> applyProsody(const std::vector<std::string>& phonemeLis
       for (const auto& [position, digit] : targets) {
         const int percent = TabHertz(digit);
         if (percent == 0) continue;
-        const int frequency = Scaled(percent * pitchFactor * g_state.hertz * decline) / 100;
+        const int frequency = Scaled(percent * pitchFactor * g_state.hertz * (risesToEnd ? 1.0 : decline)) / 100;
         line += " " + std::to_string(position) + " " + std::to_string(frequency);
       }
     }

@@ -154,11 +154,14 @@ TEST_F(ProsodyTest, AWordsPitchEndsOnItsLastVoicedSound) {
       {"a voiced sound after the stressed vowel ends the word's pitch",
        {";357|kazk", "k", ">a", "z", "k", ""},
        {";kazk", "k 100 50 140", "a 145 80 180", "z 145 50 220", "k 145", ""}},
-      // A semitone and a fifth lower: 180 and 220 Hz times 2^(-1.2 / 12).
+      // A semitone and a half lower: 220 and 180 Hz times 2^(-1.5 / 12).
       {"each accent of a phrase a little lower, and a pause starts the next one high",
-       {";357|ka", "k", ">a", "", ";357|ka", "k", ">a", "", "_ 30", ";357|ka", "k", ">a", ""},
-       {";ka", "k 100 50 140", "a 145 30 180 90 220", "", ";ka", "k 100 50 140", "a 145 30 167 90 205", "", "_ 30",
-        ";ka", "k 100 50 140", "a 145 30 180 90 220", ""}},
+       {";375|ka", "k", ">a", "", ";375|ka", "k", ">a", "", "_ 30", ";375|ka", "k", ">a", ""},
+       {";ka", "k 100 50 140", "a 145 30 220 90 180", "", ";ka", "k 100 50 140", "a 145 30 201 90 165", "", "_ 30",
+        ";ka", "k 100 50 140", "a 145 30 220 90 180", ""}},
+      {"a phrase's last word rising to its end keeps its height",
+       {";357|ka", "k", ">a", "", ";357|ka", "k", ">a", "", ";000|?", "_ 30"},
+       {";ka", "k 100 50 140", "a 145 30 180 90 220", "", ";ka", "k 100 50 140", "a 145 30 180 90 220", "", ";?", "_ 30"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
