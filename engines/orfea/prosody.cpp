@@ -213,7 +213,7 @@ bool RisesToPhraseEnd(const std::vector<std::string>& lines, std::size_t i, std:
 // Each stressed word of a phrase is said a little lower than the one before, down to a
 // floor; a pause starts the next phrase high again.
 constexpr double kDeclineSemitones = 1.5;
-constexpr double kLowestDecline = 5.0;
+constexpr double kLowestDecline = 4.0;
 
 }  // namespace
 

@@ -13,7 +13,9 @@ namespace {
 // Quieter than this (RMS, full scale 1) is silence, never voiced.
 constexpr double kSilence = 0.002;
 // How alike one period must be to the next for the sound to count as voiced.
-constexpr double kVoicedLikeness = 0.5;
+constexpr double kVoicedLikeness = 0.4;
+// The share of a voiced stretch's loudness that a fading voice keeps while still voiced.
+constexpr double kFadeShare = 0.25;
 // 1 ms at 16 kHz: the sound's energy smoothed over it peaks once a period, at the voice's
 // pulse, whatever the sign of the wave there and however its formants ring.
 constexpr std::size_t kPulseSmoothing = 16;
@@ -107,6 +109,23 @@ std::vector<PitchMark> FindPitchMarks(const Signal& signal, double basePeriod, s
     } else {
       stretches.push_back({begin, end});
     }
+  }
+
+  // A voice fading into a stop's closure or a pause is no longer periodic over two periods
+  // but still sounds: its stretch reaches on while each half period keeps a quarter of the
+  // loudness of the period before the fade and the shape of the period before it, so that
+  // its last periods are voiced too, and noise after it is not.
+  const auto rms = [&](std::size_t from, std::size_t to) {
+    return recordings::Rms(Signal(signal.begin() + static_cast<long>(from), signal.begin() + static_cast<long>(to)));
+  };
+  for (std::size_t k = 0; k < stretches.size(); ++k) {
+    Stretch& stretch = stretches[k];
+    if (stretch.end < stretch.begin + period) continue;
+    const double level = rms(stretch.end - period, stretch.end);
+    const std::size_t limit = k + 1 < stretches.size() ? stretches[k + 1].begin : signal.size();
+    while (stretch.end + hop <= limit && rms(stretch.end, stretch.end + hop) >= kFadeShare * level &&
+           Likeness(signal, stretch.end - period, stretch.end + hop, period) >= kVoicedLikeness)
+      stretch.end += hop;
   }
 
   const Signal energy = Energy(signal);

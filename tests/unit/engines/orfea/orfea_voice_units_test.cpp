@@ -151,6 +151,29 @@ TEST(OrfeaVoicePitch, OneMarkPerPeriodWhereVoicedAndTheBasePeriodElsewhere) {
   EXPECT_GE(voicedInFirst, pulses.size() - 3);
 }
 
+TEST(OrfeaVoicePitch, AVoiceFadingIntoSilenceStaysVoicedWhileItSounds) {
+  constexpr double kHertz = 158.0;
+  const double period = kRate / kHertz;
+  Signal signal(1600, 0.0);
+  std::vector<std::size_t> pulses;
+  AddVoiced(signal, 3200, kHertz, &pulses);
+  // The last six periods fade fast, each to 40 % of the one before, as a voice closing for a
+  // stop; then silence.
+  const std::size_t fadeStart = pulses[pulses.size() - 6];
+  for (std::size_t i = fadeStart; i < signal.size(); ++i)
+    signal[i] *= std::pow(0.4, std::floor(static_cast<double>(i - fadeStart) / period) + 1);
+  signal.resize(signal.size() + 1600, 0.0);
+  const std::vector<PitchMark> marks = FindPitchMarks(signal, period, {});
+  // Every period but the faintest keeps a voiced mark: one period periodic but too short
+  // for two is still voice.
+  for (std::size_t k = pulses.size() - 8; k + 1 < pulses.size(); ++k) {
+    EXPECT_TRUE(std::any_of(marks.begin(), marks.end(), [&](const PitchMark& mark) {
+      const double at = mark.at, pulse = static_cast<double>(pulses[k]);
+      return mark.voiced && std::abs(at - pulse) < period / 2;
+    })) << pulses[k];
+  }
+}
+
 TEST(OrfeaVoicePitch, AMarkLandsOnEveryAnchorInAVoicedStretch) {
   constexpr double kHertz = 120.0;
   const double period = kRate / kHertz;

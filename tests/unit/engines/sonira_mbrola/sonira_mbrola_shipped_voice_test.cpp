@@ -1,7 +1,8 @@
 // Orfea's own voice database and rule files, as the data folder holds them once prepared,
 // spoken through the synthesizer: what the front end makes of real texts finds every unit
 // it needs, lasts as long as its lines say, joins its units without clicks, and is heard
-// to rise in questions. Fails when the data folder has no prepared voice.
+// to rise in questions and never an octave from the pitch asked for. Fails when the data
+// folder has no prepared voice.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -122,6 +123,33 @@ TEST_F(SoniraMbrolaShippedVoiceTest, QuestionsEndHigherThanStatementsWhateverThe
     const double rise = orfea_measure::FinalSemitones(orfea_measure::TrackPitch(question, static_cast<int>(voice_->sampleRate))) -
                         orfea_measure::FinalSemitones(orfea_measure::TrackPitch(statement, static_cast<int>(voice_->sampleRate)));
     EXPECT_GE(rise, 1.0) << asked;
+  }
+}
+
+TEST_F(SoniraMbrolaShippedVoiceTest, NoVoicedFrameSoundsAnOctaveFromThePitchAsked) {
+  // Texts whose nasal vowels, glides before a stop, vowels said faster than recorded and
+  // vowels after f, k, m, n, s and p once sounded an octave off.
+  const char* texts[] = {
+      "Quer mesmo sair sem gravar?",
+      "Digite a legenda",
+      "Impossível criar legenda aqui",
+      "Preposição de lugar",
+      "Passa manteiga na forma do bolo",
+      "Abrir sulcos na terra com o arado",
+      "Governaram como reis, como os Pedros no Império",
+      "Cada artigo de uma lista",
+      "Que tem boa saúde",
+      "Fruta que dá o vinho e o suco roxo",
+  };
+  const int rate = static_cast<int>(voice_->sampleRate);
+  for (const char* text : texts) {
+    const std::vector<int16_t> spoken = Spoken(*voice_, text);
+    const std::vector<std::string> lines = orfea::textToPhonemeLines(platform::Utf8ToCp1252(text), 0.8, 1.0);
+    EXPECT_EQ(orfea_measure::FramesAnOctaveFromAsked(orfea_measure::TrackPitch(spoken, rate),
+                                                     orfea_measure::PitchPoints(lines),
+                                                     orfea_measure::FramesVoicedThroughout(spoken, rate)),
+              0u)
+        << text;
   }
 }
 
