@@ -183,13 +183,20 @@ bool IsVoiced(std::string_view phoneme) {
          std::find(std::begin(kVoiceless), std::end(kVoiceless), phoneme) == std::end(kVoiceless);
 }
 
-// Whether line i is the last voiced phoneme of its word (which ends at an empty line).
-bool LastVoicedOfWord(const std::vector<std::string>& lines, std::size_t i) {
-  if (!IsVoiced(PhonemeName(lines[i]))) return false;
-  for (std::size_t j = i + 1; j < lines.size() && !lines[j].empty(); ++j) {
-    if (IsVoiced(PhonemeName(lines[j]))) return false;
+// For every line, whether it is the last voiced phoneme of its word (which ends at an
+// empty line); one pass from the end.
+std::vector<bool> LastVoicedOfWords(const std::vector<std::string>& lines) {
+  std::vector<bool> last(lines.size(), false);
+  bool voicedAfter = false;
+  for (std::size_t i = lines.size(); i-- > 0;) {
+    if (lines[i].empty()) {
+      voicedAfter = false;
+    } else if (lines[i][0] != ';' && IsVoiced(PhonemeName(lines[i]))) {
+      last[i] = !voicedAfter;
+      voicedAfter = true;
+    }
   }
-  return true;
+  return last;
 }
 
 // Whether the word of line i ends its phrase: no word follows before a pause, a mark or
@@ -349,6 +356,7 @@ std::vector<std::string> applyProsody(const std::vector<std::string>& phonemeLis
   int stressFactor = kPlainFactor;
   int stressedWords = 0;  // since the phrase began
   bool risesToEnd = false;
+  const std::vector<bool> lastVoiced = LastVoicedOfWords(phonemeList);
   g_state.previousPhoneme = "_";
   for (std::size_t i = 0; i < phonemeList.size(); ++i) {
     std::string line = phonemeList[i];
@@ -397,7 +405,7 @@ std::vector<std::string> applyProsody(const std::vector<std::string>& phonemeLis
       line = phoneme + " " + std::to_string(duration);
       // The word's last pitch goes on its last voiced sound, so that a final rise or fall
       // is heard; when that is the stressed vowel, the vowel carries both.
-      const bool endsHere = !phoneme.starts_with('_') && LastVoicedOfWord(phonemeList, i);
+      const bool endsHere = lastVoiced[i];
       std::vector<std::pair<int, char>> targets;
       if (stressState == 0) {
         targets.emplace_back(50, code[0]);
