@@ -169,6 +169,59 @@ int TabHertz(char digit) { return IsDigit(digit) ? g_state.tabHertz[static_cast<
 
 int Scaled(double value) { return static_cast<int>(std::clamp(std::trunc(value), 0.0, kLargestValue)); }
 
+// The phoneme of a line without its stress marks.
+std::string_view PhonemeName(std::string_view line) {
+  if (line.starts_with('>')) line.remove_prefix(1);
+  if (line.starts_with('\xA8')) line.remove_prefix(1);
+  return line;
+}
+
+// Sounds without voice carry no pitch: a target placed only on them is never heard.
+bool IsVoiced(std::string_view phoneme) {
+  static constexpr std::string_view kVoiceless[] = {"p", "t", "k", "tS", "f", "s", "s2", "x", "r2"};
+  return !phoneme.empty() && !phoneme.starts_with('_') &&
+         std::find(std::begin(kVoiceless), std::end(kVoiceless), phoneme) == std::end(kVoiceless);
+}
+
+// For every line, whether it is the last voiced phoneme of its word (which ends at an
+// empty line); one pass from the end.
+std::vector<bool> LastVoicedOfWords(const std::vector<std::string>& lines) {
+  std::vector<bool> last(lines.size(), false);
+  bool voicedAfter = false;
+  for (std::size_t i = lines.size(); i-- > 0;) {
+    if (lines[i].empty()) {
+      voicedAfter = false;
+    } else if (lines[i][0] != ';' && IsVoiced(PhonemeName(lines[i]))) {
+      last[i] = !voicedAfter;
+      voicedAfter = true;
+    }
+  }
+  return last;
+}
+
+// Whether the word of line i ends its phrase: no word follows before a pause, a mark or
+// the end. Words follow as comment lines ";ccc|word".
+bool EndsPhrase(const std::vector<std::string>& lines, std::size_t i) {
+  for (std::size_t j = i + 1; j < lines.size(); ++j) {
+    const std::string& line = lines[j];
+    if (line.starts_with('_')) return true;
+    if (line.size() > 5 && line[0] == ';' && line[4] == '|') return !IsLetter(line[5]);
+  }
+  return true;
+}
+
+// Whether the word of line i ends its phrase rising from its accent, as a question does:
+// that word is said at the code's own height, whatever the phrase's decline, so that its
+// accent is not lowered and its rise is heard.
+bool RisesToPhraseEnd(const std::vector<std::string>& lines, std::size_t i, std::string_view code) {
+  return code[2] > code[1] && EndsPhrase(lines, i);
+}
+
+// Each stressed word of a phrase is said a little lower than the one before, down to a
+// floor; a pause starts the next phrase high again.
+constexpr double kDeclineSemitones = 1.5;
+constexpr double kLowestDecline = 4.0;
+
 }  // namespace
 
 ProsodyState& Prosody() { return g_state; }
@@ -301,14 +354,17 @@ std::vector<std::string> applyProsody(const std::vector<std::string>& phonemeLis
   int stressState = 0;
   std::size_t wordLength = 0;
   int stressFactor = kPlainFactor;
+  int stressedWords = 0;  // since the phrase began
+  bool risesToEnd = false;
+  const std::vector<bool> lastVoiced = LastVoicedOfWords(phonemeList);
   g_state.previousPhoneme = "_";
   for (std::size_t i = 0; i < phonemeList.size(); ++i) {
     std::string line = phonemeList[i];
-    bool lastOfWord = i + 1 == phonemeList.size() || phonemeList[i + 1].empty();
     if (line.size() >= 5 && line[0] == ';' && line[4] == '|') {
       code = line.substr(1, 3);
       line.erase(1, 4);
       wordLength = line.size();
+      risesToEnd = RisesToPhraseEnd(phonemeList, i, code);
       stressState = 0;
     } else if (line.empty()) {
       stressFactor = kPlainFactor;
@@ -326,6 +382,7 @@ std::vector<std::string> applyProsody(const std::vector<std::string>& phonemeLis
       int64_t base = kUnknownDuration;
       std::string phoneme = line;
       if (line.starts_with('_')) {
+        stressedWords = 0;
         if (line == "_") line = "_ 100";
         if (line.size() > 1 && line[1] == ' ') {
           base = ParseInteger(std::string_view(line).substr(2)).value_or(kUnknownDuration);
@@ -346,23 +403,30 @@ std::vector<std::string> applyProsody(const std::vector<std::string>& phonemeLis
       g_state.currentPhoneme = phoneme;
       int duration = Scaled(static_cast<double>(base) * stressFactor * durationFactor) / 100;
       line = phoneme + " " + std::to_string(duration);
-      int position = 0;
-      char digit = '0';
+      // The word's last pitch goes on its last voiced sound, so that a final rise or fall
+      // is heard; when that is the stressed vowel, the vowel carries both.
+      const bool endsHere = lastVoiced[i];
+      std::vector<std::pair<int, char>> targets;
       if (stressState == 0) {
-        position = 50;
-        digit = code[0];
+        targets.emplace_back(50, code[0]);
         stressState = 1;
       } else if (stressState == 2) {
-        position = 80;
-        digit = code[1];
+        if (endsHere) {
+          targets.emplace_back(30, code[1]);
+          targets.emplace_back(90, code[2]);
+        } else {
+          targets.emplace_back(80, code[1]);
+        }
         stressState = 3;
-      } else if (stressState == 3 && lastOfWord) {
-        position = 50;
-        digit = code[2];
+        ++stressedWords;
+      } else if (stressState == 3 && endsHere) {
+        targets.emplace_back(50, code[2]);
       }
-      int percent = position != 0 ? TabHertz(digit) : 0;
-      if (percent != 0) {
-        int frequency = Scaled(percent * pitchFactor * g_state.hertz) / 100;
+      const double decline = std::exp2(-std::min(kDeclineSemitones * std::max(0, stressedWords - 1), kLowestDecline) / 12);
+      for (const auto& [position, digit] : targets) {
+        const int percent = TabHertz(digit);
+        if (percent == 0) continue;
+        const int frequency = Scaled(percent * pitchFactor * g_state.hertz * (risesToEnd ? 1.0 : decline)) / 100;
         line += " " + std::to_string(position) + " " + std::to_string(frequency);
       }
     }

@@ -150,17 +150,43 @@ void AddWindowed(std::vector<float>& output, int64_t to, int64_t left, int64_t r
   }
 }
 
-// The unit's signal around `from` as a grain at output[to]; each output sample steps
-// `ratio` unit samples.
+// The unit's signal around `from` as a grain at output[to], blended with its signal around
+// `other` by `share` (0: none); each output sample steps `ratio` unit samples.
 void AddGrain(std::vector<float>& output, int64_t to, const std::vector<int16_t>& samples, double from,
-              int64_t left, int64_t right, double ratio) {
-  if (ratio == 1 && from == std::floor(from)) {
+              double other, double share, int64_t left, int64_t right, double ratio) {
+  if (ratio == 1 && from == std::floor(from) && other == std::floor(other)) {
     const int16_t* centre = samples.data() + static_cast<std::ptrdiff_t>(from);
-    AddWindowed(output, to, left, right, [centre](int64_t i) { return static_cast<double>(centre[i]); });
+    const int16_t* blended = samples.data() + static_cast<std::ptrdiff_t>(other);
+    AddWindowed(output, to, left, right, [=](int64_t i) {
+      return (1 - share) * static_cast<double>(centre[i]) + share * static_cast<double>(blended[i]);
+    });
   } else {
-    AddWindowed(output, to, left, right,
-                [&](int64_t i) { return SourceAt(samples, from + static_cast<double>(i) * ratio, ratio); });
+    AddWindowed(output, to, left, right, [&](int64_t i) {
+      const double step = static_cast<double>(i) * ratio;
+      return (1 - share) * SourceAt(samples, from + step, ratio) + share * SourceAt(samples, other + step, ratio);
+    });
   }
+}
+
+// Where the place falls between the voiced mark nearest it and the voiced mark on its other
+// side: that mark and how far towards it (at most a half). A grain drawn from both, in that
+// share, follows the unit's periods smoothly however the output's periods step through
+// them: taken whole, a unit said faster than it was recorded is walked in steps of one
+// period and two by turns, which sounds an octave below.
+struct Blend {
+  std::size_t other = 0;
+  double share = 0;
+};
+
+Blend BlendAround(const Diphone& unit, std::size_t nearest, double at, int64_t fallback) {
+  const auto& marks = unit.marks;
+  const double centre = marks[nearest].at;
+  const bool after = at > centre;
+  if ((after && nearest + 1 >= marks.size()) || (!after && nearest == 0)) return {nearest, 0};
+  const std::size_t other = after ? nearest + 1 : nearest - 1;
+  const double span = std::abs(static_cast<double>(marks[other].at) - centre);
+  if (!marks[other].voiced || span <= 0 || !RoomAround(unit, other, fallback)) return {nearest, 0};
+  return {other, std::min(0.5, std::abs(at - centre) / span)};
 }
 
 // The pitch at `time` in the utterance being made; `pitch` starts at the last point at or
@@ -241,14 +267,18 @@ bool Step(Synthesizer& s) {
     int64_t left = s.mark - s.markBefore;
     int64_t right = next - s.mark;
     double centre = 0;
+    Blend blend;
     if (voiced) {
       // Two analysis periods at most, and no more than the output periods: raising the
       // pitch then keeps the grains' sum at the unit's level instead of piling up.
-      const Periods periods = PeriodsAround(unit, markIndex, unitBasePeriod);
+      blend = BlendAround(unit, markIndex, place.at, unitBasePeriod);
+      for (std::size_t index : {markIndex, blend.other}) {
+        const Periods periods = PeriodsAround(unit, index, unitBasePeriod);
+        const double at = unit.marks[index].at;
+        left = std::min({left, outputSamples(static_cast<double>(periods.before)), outputSamples(at)});
+        right = std::min({right, outputSamples(static_cast<double>(periods.after)), outputSamples(last - at)});
+      }
       centre = unit.marks[markIndex].at;
-      left = std::min({left, outputSamples(static_cast<double>(periods.before)), outputSamples(centre)});
-      right =
-          std::min({right, outputSamples(static_cast<double>(periods.after)), outputSamples(last - centre)});
     } else {
       // A unit shorter than the grain shrinks both sides alike.
       const int64_t fits = outputSamples(last);
@@ -261,7 +291,8 @@ bool Step(Synthesizer& s) {
     }
     const int64_t reach = s.mark + right + 1 - s.outputStart;
     if (static_cast<int64_t>(s.output.size()) < reach) s.output.resize(static_cast<std::size_t>(reach), 0.0f);
-    AddGrain(s.output, s.mark - s.outputStart, unit.samples, centre, left, right, ratio);
+    const double other = voiced ? unit.marks[blend.other].at : centre;
+    AddGrain(s.output, s.mark - s.outputStart, unit.samples, centre, other, blend.share, left, right, ratio);
   }
   ReachFinal(s, s.mark);
   s.markBefore = s.mark;

@@ -150,7 +150,7 @@ std::vector<Phoneme> OrfeaReading(std::string_view word) {
     std::istringstream fields(line);
     std::string name, duration, position;
     fields >> name >> duration >> position;
-    phonemes.push_back({name, position == "80"});
+    phonemes.push_back({name, !position.empty() && position != "50"});
   }
   return phonemes;
 }

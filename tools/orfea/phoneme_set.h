@@ -42,8 +42,8 @@ struct Phoneme {
 };
 
 // How the Orfea front end reads one word with the rule files it has loaded: the phonemes
-// of its MBROLA lines, pauses left out, the stressed one being the one with a pitch target
-// at 80 % of its length.
+// of its MBROLA lines, pauses left out, the stressed one being the one whose first pitch
+// target is not at 50 % of its length (where a word's first and last targets lie).
 std::vector<Phoneme> OrfeaReading(std::string_view word);
 
 // Windows-1252 text in upper case, as the rule files have their words.

@@ -3,7 +3,8 @@
 // data folder), with a table of figures per voice:
 //
 //   pitch sd     per text, the standard deviation in semitones of the pitch of its voiced
-//                frames (30 ms frames every 10 ms, autocorrelation), averaged over texts;
+//                frames (30 ms frames every 10 ms, autocorrelation), averaged over texts
+//                (and, below the table, its median over the clues);
 //   oct. %       the share of voiced frames an octave off their text's median pitch, which
 //                swell the pitch sd: sound periodic at twice its pitch, or the tracker taken in;
 //   question     over pairs of the same words said as a question and as a statement, the
@@ -14,17 +15,23 @@
 //                than 4 times every other step within 2 ms around it, over the whole corpus;
 //   per 1000 joins    for Orfea, clicks within 5 ms of the middle of a phoneme (where its
 //                diphones are joined), per 1000 such joins;
-//   speed        seconds of speech made per second of processor time, over the corpus.
+//   speed        seconds of speech made per second of processor time, over the corpus;
+//   slips        for Orfea, below the table: the voiced frames, sounding throughout their
+//                30 ms and not at the edge of a voiced stretch, that sound an octave (12 ± 3
+//                semitones) from the pitch its phoneme lines ask for at the frame's middle,
+//                and the texts that have any, for the messages and for the clues apart.
 //
-//   orfea-measure [--library PATH] [--root DIR] [--wav-dir DIR]
+//   orfea-measure [--library PATH] [--root DIR] [--wav-dir DIR] [--clues N|all]
 //
 // --library names Orfea's synthesizer library (default: as the program reads it), --root the
 // data folder (default: $SONIRA_ROOT, else ~/.local/share/sonira), --wav-dir a folder that
-// receives each voice's rendering of a few texts, to be listened to.
+// receives each voice's rendering of a few texts, to be listened to, --clues how many clues
+// of the puzzles are measured (default 50).
 #include <time.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -46,9 +53,9 @@ namespace {
 using orfea_measure::MeasuredVoice;
 using orfea_measure::Rendering;
 
-const char* const kUsage = "Usage: orfea-measure [--library PATH] [--root DIR] [--wav-dir DIR]\n";
+const char* const kUsage = "Usage: orfea-measure [--library PATH] [--root DIR] [--wav-dir DIR] [--clues N|all]\n";
 
-constexpr std::size_t kClues = 50;
+constexpr std::size_t kDefaultClues = 50;
 // Texts of the corpus written to --wav-dir, besides the first question and statement.
 constexpr std::size_t kListenedTexts = 3;
 // Texts with fewer voiced frames tell nothing of how the pitch moves.
@@ -68,6 +75,7 @@ struct Options {
   std::string library;
   std::string root;
   std::string wavDir;
+  std::size_t clues = kDefaultClues;
 };
 
 bool ParseOptions(int argc, char** argv, Options& options) {
@@ -80,6 +88,11 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       options.root = argv[++at];
     } else if (argument == "--wav-dir") {
       options.wavDir = argv[++at];
+    } else if (argument == "--clues") {
+      const std::string count = argv[++at];
+      char* end = nullptr;
+      options.clues = count == "all" ? SIZE_MAX : std::strtoul(count.c_str(), &end, 10);
+      if (count != "all" && (count.empty() || *end != '\0')) return false;
     } else {
       return false;
     }
@@ -90,15 +103,21 @@ bool ParseOptions(int argc, char** argv, Options& options) {
 bool Blank(const std::string& text) { return text.find_first_not_of(" \t\r\n") == std::string::npos; }
 
 // Every catalogue message, then the first clues of the data folder's puzzles (Windows-1252).
-std::vector<std::string> Corpus() {
-  std::vector<std::string> corpus;
+struct Corpus {
+  std::vector<std::string> texts;
+  std::size_t messages = 0;  // the first texts
+};
+
+Corpus ReadCorpus(std::size_t mostClues) {
+  Corpus corpus;
   const std::vector<std::string> texts = corpus::ProgramTexts(platform::DataRoot() + "/kirvas/cruzadas");
   const std::size_t messages = Catalogue().size();
   std::size_t clues = 0;
   for (std::size_t i = 0; i < texts.size(); ++i) {
     if (Blank(texts[i])) continue;
-    if (i >= messages && clues++ == kClues) break;
-    corpus.push_back(texts[i]);
+    if (i >= messages && clues++ == mostClues) break;
+    corpus.texts.push_back(texts[i]);
+    if (i < messages) ++corpus.messages;
   }
   return corpus;
 }
@@ -124,10 +143,18 @@ void WriteWave(const std::filesystem::path& path, const Rendering& rendering) {
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
 }
 
+// Frames an octave from the pitch asked for, over a part of the corpus.
+struct Slips {
+  std::size_t frames = 0, voicedFrames = 0, texts = 0, textsWithSlips = 0;
+};
+
 struct Figures {
   std::size_t texts = 0, characters = 0, spreadTexts = 0, pairs = 0, clicks = 0, joins = 0, clicksAtJoins = 0;
   std::size_t voicedFrames = 0, octaveOff = 0;
   double seconds = 0, processorSeconds = 0, spread = 0, questionRise = 0;
+  std::vector<double> clueSpreads;
+  bool asked = false;  // the voice tells the pitch it asks for
+  Slips messageSlips, clueSlips;
 };
 
 // The clicks of a rendering, and how many of them lie near one of its joins.
@@ -138,26 +165,40 @@ void CountClicks(const Rendering& rendering, const std::vector<double>& joins, F
   figures.clicksAtJoins += orfea_measure::ClicksNearJoins(clicks, rendering.rate, joins);
 }
 
-Figures Measure(MeasuredVoice& voice, const std::string& name, const std::vector<std::string>& corpus,
-                const std::string& wavDir) {
+Figures Measure(MeasuredVoice& voice, const std::string& name, const Corpus& corpus, const std::string& wavDir) {
   Figures figures;
-  for (std::size_t i = 0; i < corpus.size(); ++i) {
+  for (std::size_t i = 0; i < corpus.texts.size(); ++i) {
+    const std::string& text = corpus.texts[i];
     const double before = ProcessorSeconds();
-    const Rendering rendering = voice.Render(corpus[i]);
+    const Rendering rendering = voice.Render(text);
     figures.processorSeconds += ProcessorSeconds() - before;
     if (rendering.samples.empty()) continue;
     ++figures.texts;
-    figures.characters += corpus[i].size();
+    figures.characters += text.size();
     figures.seconds += Seconds(rendering);
     const std::vector<double> pitch = orfea_measure::TrackPitch(rendering.samples, rendering.rate);
     const auto voiced = static_cast<std::size_t>(std::count_if(pitch.begin(), pitch.end(), [](double hz) { return hz > 0; }));
     figures.voicedFrames += voiced;
     figures.octaveOff += orfea_measure::FramesAnOctaveOff(pitch);
     if (voiced >= kFewestVoicedFrames) {
-      figures.spread += orfea_measure::SemitoneSpread(pitch);
+      const double spread = orfea_measure::SemitoneSpread(pitch);
+      figures.spread += spread;
       ++figures.spreadTexts;
+      if (i >= corpus.messages) figures.clueSpreads.push_back(spread);
     }
-    CountClicks(rendering, voice.Joins(corpus[i]), figures);
+    const std::vector<std::string> lines = voice.PhonemeLines(text);
+    if (!lines.empty()) {
+      figures.asked = true;
+      const std::size_t slipped = orfea_measure::FramesAnOctaveFromAsked(
+          pitch, orfea_measure::PitchPoints(lines),
+          orfea_measure::FramesVoicedThroughout(rendering.samples, rendering.rate));
+      Slips& slips = i < corpus.messages ? figures.messageSlips : figures.clueSlips;
+      slips.frames += slipped;
+      slips.voicedFrames += voiced;
+      ++slips.texts;
+      slips.textsWithSlips += slipped > 0;
+    }
+    CountClicks(rendering, orfea_measure::PhonemeJoins(lines), figures);
     if (!wavDir.empty() && i < kListenedTexts) WriteWave(std::filesystem::path(wavDir) / (name + "-" + std::to_string(i + 1) + ".wav"), rendering);
   }
   for (const auto& [question, statement] : kQuestions) {
@@ -178,6 +219,21 @@ Figures Measure(MeasuredVoice& voice, const std::string& name, const std::vector
 }
 
 double Ratio(double part, double whole) { return whole > 0 ? part / whole : 0.0; }
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0.0;
+  std::sort(values.begin(), values.end());
+  const std::size_t half = values.size() / 2;
+  return values.size() % 2 != 0 ? values[half] : (values[half - 1] + values[half]) / 2;
+}
+
+std::string SlipsLine(const std::string& name, const Figures& f) {
+  const auto part = [](const char* what, const Slips& slips) {
+    return std::to_string(slips.frames) + " of " + std::to_string(slips.voicedFrames) + " voiced frames in " +
+           std::to_string(slips.textsWithSlips) + " of " + std::to_string(slips.texts) + " " + what;
+  };
+  return name + ": octave slips: " + part("messages", f.messageSlips) + ", " + part("clues", f.clueSlips);
+}
 
 void PrintRow(const std::string& name, const Figures& f) {
   char perJoins[32] = "-";
@@ -208,11 +264,12 @@ int main(int argc, char** argv) {
     }
   }
   orfea_measure::StartHeadlessSession();
-  const std::vector<std::string> corpus = Corpus();
+  const Corpus corpus = ReadCorpus(options.clues);
   std::size_t characters = 0;
-  for (const std::string& text : corpus) characters += text.size();
-  std::printf("corpus: %zu texts, %zu characters (messages, then up to %zu clues of %s/kirvas/cruzadas)\n\n",
-              corpus.size(), characters, kClues, platform::DataRoot().c_str());
+  for (const std::string& text : corpus.texts) characters += text.size();
+  std::printf("corpus: %zu texts, %zu characters (%zu messages, then %zu clues of %s/kirvas/cruzadas)\n\n",
+              corpus.texts.size(), characters, corpus.messages, corpus.texts.size() - corpus.messages,
+              platform::DataRoot().c_str());
   std::printf("%-9s %6s %9s %7s %9s %7s %8s %7s %9s %8s\n", "voice", "texts", "pitch sd", "oct. %", "question", "s/text",
               "ms/char", "clicks", "/1000 j.", "speed");
 
@@ -222,7 +279,7 @@ int main(int argc, char** argv) {
       {"espeak", orfea_measure::OpenEspeak},
   };
   int result = 0;
-  std::vector<std::string> joinsSeen;
+  std::vector<std::string> notes;
   for (const auto& [name, open] : voices) {
     std::string error;
     std::unique_ptr<MeasuredVoice> voice = open(error);
@@ -233,12 +290,16 @@ int main(int argc, char** argv) {
     }
     const Figures figures = Measure(*voice, name, corpus, options.wavDir);
     PrintRow(name, figures);
-    if (figures.joins > 0) joinsSeen.push_back(std::string(name) + ": " + std::to_string(figures.clicksAtJoins) + " clicks at " + std::to_string(figures.joins) + " joins");
+    char spread[96];
+    std::snprintf(spread, sizeof spread, "%s: pitch sd per clue, median: %.2f", name, Median(figures.clueSpreads));
+    notes.push_back(spread);
+    if (figures.asked) notes.push_back(SlipsLine(name, figures));
+    if (figures.joins > 0) notes.push_back(std::string(name) + ": " + std::to_string(figures.clicksAtJoins) + " clicks at " + std::to_string(figures.joins) + " joins");
     std::fflush(stdout);
   }
   std::printf("\npitch sd and question in semitones; oct. %%: voiced frames an octave off their text's median;\n"
               "speed in seconds of speech per processor second;\n"
               "/1000 j.: clicks within 5 ms of a diphone join per 1000 joins (Orfea only).\n");
-  for (const std::string& joins : joinsSeen) std::printf("%s\n", joins.c_str());
+  for (const std::string& note : notes) std::printf("%s\n", note.c_str());
   return result;
 }

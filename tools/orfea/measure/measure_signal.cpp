@@ -17,6 +17,8 @@ constexpr int kAnalysisRate = 8000;
 constexpr double kFullScale = 32768.0;
 // A later peak must reach this share of the best one to be taken instead of it.
 constexpr double kShorterLagShare = 0.9;
+// Zero crossings per second above which a stretch is noise (a fricative, a burst), not voice.
+constexpr double kMostVoicedCrossings = 3000.0;
 
 double Semitones(double hz) { return 12.0 * std::log2(hz / 100.0); }
 
@@ -45,16 +47,28 @@ double FramePitch(const std::vector<double>& frame, int rate, const PitchSetting
   // One lag either side, so that the ends can be judged as peaks.
   const std::vector<double> r = Autocorrelation(frame, shortest - 1, longest + 1);
   auto at = [&](int lag) { return r[static_cast<std::size_t>(lag - (shortest - 1))]; };
+  // A peak lies between lags: its place and height through the parabola of the three
+  // around it. Its height, not the value at a whole lag, is compared, or a period that
+  // falls between two lags looks weaker than its double, which falls nearer one.
+  struct Peak {
+    double lag, height;
+  };
+  auto peakAt = [&](int lag) {
+    const double bend = at(lag - 1) - 2.0 * at(lag) + at(lag + 1);
+    const double shift = bend < 0.0 ? std::clamp(0.5 * (at(lag - 1) - at(lag + 1)) / bend, -0.5, 0.5) : 0.0;
+    const double height = bend < 0.0 ? at(lag) - 0.25 * (at(lag - 1) - at(lag + 1)) * shift : at(lag);
+    return Peak{lag + shift, height};
+  };
+  std::vector<Peak> peaks;
   double best = 0.0;
-  for (int lag = shortest; lag <= longest; ++lag) best = std::max(best, at(lag));
-  if (best < settings.voicing) return 0.0;
   for (int lag = shortest; lag <= longest; ++lag) {
-    const double here = at(lag);
-    if (here < kShorterLagShare * best || here < at(lag - 1) || here < at(lag + 1)) continue;
-    // The peak between lags, through the parabola of the three around it.
-    const double bend = at(lag - 1) - 2.0 * here + at(lag + 1);
-    const double shift = bend < 0.0 ? 0.5 * (at(lag - 1) - at(lag + 1)) / bend : 0.0;
-    return rate / (lag + std::clamp(shift, -0.5, 0.5));
+    if (at(lag) < at(lag - 1) || at(lag) < at(lag + 1)) continue;
+    peaks.push_back(peakAt(lag));
+    best = std::max(best, peaks.back().height);
+  }
+  if (best < settings.voicing) return 0.0;
+  for (const Peak& peak : peaks) {
+    if (peak.height >= kShorterLagShare * best) return rate / peak.lag;
   }
   return 0.0;
 }
@@ -176,22 +190,98 @@ std::vector<std::size_t> FindClicks(std::span<const int16_t> samples, int rate, 
   return clicks;
 }
 
-std::vector<double> PhonemeJoins(std::span<const std::string> lines) {
-  std::vector<double> durations;
+namespace {
+
+// Every phoneme of the lines: its duration in seconds and its pitch points.
+struct TimedPhoneme {
+  double seconds = 0;
+  std::vector<std::pair<double, double>> points;  // percent of the phoneme, hertz
+};
+
+std::vector<TimedPhoneme> TimedPhonemes(std::span<const std::string> lines) {
+  std::vector<TimedPhoneme> phonemes;
   for (const std::string& line : lines) {
     if (line.empty() || line[0] == ';') continue;
     std::istringstream fields(line);
     std::string name;
     double milliseconds = 0;
-    if (fields >> name >> milliseconds) durations.push_back(milliseconds / 1000.0);
+    if (!(fields >> name >> milliseconds)) continue;
+    TimedPhoneme phoneme{milliseconds / 1000.0, {}};
+    for (double position = 0, hertz = 0; fields >> position >> hertz;) phoneme.points.emplace_back(position, hertz);
+    phonemes.push_back(std::move(phoneme));
   }
+  return phonemes;
+}
+
+}  // namespace
+
+std::vector<double> PhonemeJoins(std::span<const std::string> lines) {
+  const std::vector<TimedPhoneme> phonemes = TimedPhonemes(lines);
   std::vector<double> joins;
   double start = 0;
-  for (std::size_t i = 0; i < durations.size(); ++i) {
-    if (i > 0 && i + 1 < durations.size()) joins.push_back(start + durations[i] / 2);
-    start += durations[i];
+  for (std::size_t i = 0; i < phonemes.size(); ++i) {
+    if (i > 0 && i + 1 < phonemes.size()) joins.push_back(start + phonemes[i].seconds / 2);
+    start += phonemes[i].seconds;
   }
   return joins;
+}
+
+std::vector<PitchPoint> PitchPoints(std::span<const std::string> lines) {
+  std::vector<PitchPoint> points;
+  double start = 0;
+  for (const TimedPhoneme& phoneme : TimedPhonemes(lines)) {
+    for (const auto& [position, hertz] : phoneme.points) points.push_back({start + position / 100.0 * phoneme.seconds, hertz});
+    start += phoneme.seconds;
+  }
+  return points;
+}
+
+double PitchAsked(std::span<const PitchPoint> points, double seconds) {
+  if (points.empty()) return 0.0;
+  auto after = std::find_if(points.begin(), points.end(), [&](const PitchPoint& point) { return point.seconds > seconds; });
+  if (after == points.begin()) return points.front().hertz;
+  if (after == points.end()) return points.back().hertz;
+  const PitchPoint& before = *(after - 1);
+  const double span = after->seconds - before.seconds;
+  return span > 0 ? before.hertz + (seconds - before.seconds) / span * (after->hertz - before.hertz) : after->hertz;
+}
+
+std::vector<bool> FramesVoicedThroughout(std::span<const int16_t> samples, int rate, const PitchSettings& settings) {
+  std::vector<bool> throughout;
+  if (rate <= 0) return throughout;
+  const auto frameLength = static_cast<std::size_t>(std::lround(settings.frameSeconds * rate));
+  const auto hop = static_cast<std::size_t>(std::max(1L, std::lround(settings.hopSeconds * rate)));
+  const std::size_t third = frameLength / 3;
+  for (std::size_t start = 0; third > 0 && start + frameLength <= samples.size(); start += hop) {
+    bool voiced = true;
+    for (std::size_t part = 0; part < 3; ++part) {
+      double power = 0.0;
+      std::size_t crossings = 0;
+      for (std::size_t i = start + part * third; i < start + (part + 1) * third; ++i) {
+        power += static_cast<double>(samples[i]) * samples[i];
+        crossings += i > 0 && (samples[i] < 0) != (samples[i - 1] < 0);
+      }
+      voiced = voiced && std::sqrt(power / static_cast<double>(third)) >= settings.quietest &&
+               static_cast<double>(crossings) * rate / static_cast<double>(third) < kMostVoicedCrossings;
+    }
+    throughout.push_back(voiced);
+  }
+  return throughout;
+}
+
+std::size_t FramesAnOctaveFromAsked(std::span<const double> pitch, std::span<const PitchPoint> points,
+                                    const std::vector<bool>& throughout, const PitchSettings& settings) {
+  std::size_t off = 0;
+  for (std::size_t i = 0; i < pitch.size(); ++i) {
+    // The edges of a voiced stretch, where voice gives way to noise or silence, are not
+    // judged: the tracker may take any multiple of the pitch there.
+    if (i == 0 || i + 1 >= pitch.size() || pitch[i - 1] <= 0.0 || pitch[i + 1] <= 0.0) continue;
+    if (i >= throughout.size() || !throughout[i]) continue;
+    const double asked = PitchAsked(points, static_cast<double>(i) * settings.hopSeconds + settings.frameSeconds / 2);
+    if (pitch[i] <= 0.0 || asked <= 0.0) continue;
+    off += std::abs(std::abs(Semitones(pitch[i]) - Semitones(asked)) - 12.0) <= 3.0;
+  }
+  return off;
 }
 
 std::size_t ClicksNearJoins(std::span<const std::size_t> clicks, int rate, std::span<const double> joins,

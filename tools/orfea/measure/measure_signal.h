@@ -42,6 +42,33 @@ double FinalSemitones(std::span<const double> pitch, double hopSeconds = 0.010, 
 // voiced frames: a voice whose sound is periodic at twice its pitch, or the tracker taken in.
 std::size_t FramesAnOctaveOff(std::span<const double> pitch);
 
+// A pitch a phoneme line asks for, on the lines' time line.
+struct PitchPoint {
+  double seconds = 0;
+  double hertz = 0;
+};
+
+// The pitch points of MBROLA phoneme lines ("name ms [position hertz]..."), in time order.
+// Comments (";") and empty lines take no time.
+std::vector<PitchPoint> PitchPoints(std::span<const std::string> lines);
+
+// The pitch the points ask for at `seconds`, as the synthesizer follows them: straight
+// between two points, held before the first and after the last; 0 without points.
+double PitchAsked(std::span<const PitchPoint> points, double seconds);
+
+// For every frame of TrackPitch, whether each third of it is voice: loud enough, and
+// crossing zero less often than noise does. A frame that reaches over the end of a vowel
+// into silence or a fricative may be tracked at any multiple of its pitch, and is not a
+// voiced frame of its whole length.
+std::vector<bool> FramesVoicedThroughout(std::span<const int16_t> samples, int rate,
+                                           const PitchSettings& settings = {});
+
+// How many voiced frames, among those sounding throughout and voiced on both sides (not at
+// the edge of a voiced stretch), sound an octave (12 ± 3 semitones) above or below the
+// pitch the points ask for at the frame's middle (frame i covers [i × hop, i × hop + frame)).
+std::size_t FramesAnOctaveFromAsked(std::span<const double> pitch, std::span<const PitchPoint> points,
+                                    const std::vector<bool>& throughout, const PitchSettings& settings = {});
+
 struct ClickSettings {
   double ratio = 4.0;             // the step against the largest step around it
   double aroundSeconds = 0.002;   // how far around, either side

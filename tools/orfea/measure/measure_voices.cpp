@@ -122,8 +122,8 @@ class Orfea final : public MeasuredVoice {
     return g_device->Take();
   }
 
-  std::vector<double> Joins(std::string_view text) override {
-    return PhonemeJoins(orfea::textToPhonemeLines(text, kDurationFactor, kPitchFactor));
+  std::vector<std::string> PhonemeLines(std::string_view text) override {
+    return orfea::textToPhonemeLines(text, kDurationFactor, kPitchFactor);
   }
 
  private:

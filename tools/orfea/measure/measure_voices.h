@@ -21,9 +21,9 @@ class MeasuredVoice {
  public:
   virtual ~MeasuredVoice() = default;
   virtual Rendering Render(std::string_view text) = 0;
-  // Where the synthesizer joins its units in the rendering of `text`, in seconds; empty
-  // when that is not known.
-  virtual std::vector<double> Joins(std::string_view) { return {}; }
+  // The MBROLA phoneme lines the rendering of `text` is made from; empty when the voice
+  // is not driven by them.
+  virtual std::vector<std::string> PhonemeLines(std::string_view) { return {}; }
 };
 
 // The headless session the voices speak in: no window, the virtual clock, and an audio

@@ -13,10 +13,12 @@ namespace {
 // Quieter than this (RMS, full scale 1) is silence, never voiced.
 constexpr double kSilence = 0.002;
 // How alike one period must be to the next for the sound to count as voiced.
-constexpr double kVoicedLikeness = 0.5;
-// 0.5 ms at 16 kHz: the highest peak of a period is then that of the voice's pulse, not
-// of a high formant's ringing.
-constexpr std::size_t kPeakSmoothing = 8;
+constexpr double kVoicedLikeness = 0.4;
+// The share of a voiced stretch's loudness that a fading voice keeps while still voiced.
+constexpr double kFadeShare = 0.25;
+// 1 ms at 16 kHz: the sound's energy smoothed over it peaks once a period, at the voice's
+// pulse, whatever the sign of the wave there and however its formants ring.
+constexpr std::size_t kPulseSmoothing = 16;
 
 // Normalised correlation of the signal with itself `lag` samples later over [begin, end).
 double Likeness(const Signal& signal, std::size_t begin, std::size_t end, std::size_t lag) {
@@ -45,6 +47,14 @@ Signal LowPass(const Signal& signal, std::size_t width) {
     }
   }
   return out;
+}
+
+// The sound's energy, smoothed: its highest point in a period is the voice's pulse, where a
+// grain must be centred so that it holds one pulse and not the ends of two.
+Signal Energy(const Signal& signal) {
+  Signal squared(signal.size());
+  std::transform(signal.begin(), signal.end(), squared.begin(), [](double x) { return x * x; });
+  return LowPass(squared, kPulseSmoothing);
 }
 
 std::size_t HighestIn(const Signal& signal, std::size_t from, std::size_t to) {
@@ -101,7 +111,24 @@ std::vector<PitchMark> FindPitchMarks(const Signal& signal, double basePeriod, s
     }
   }
 
-  const Signal smooth = LowPass(signal, kPeakSmoothing);
+  // A voice fading into a stop's closure or a pause is no longer periodic over two periods
+  // but still sounds: its stretch reaches on while each half period keeps a quarter of the
+  // loudness of the period before the fade and the shape of the period before it, so that
+  // its last periods are voiced too, and noise after it is not.
+  const auto rms = [&](std::size_t from, std::size_t to) {
+    return recordings::Rms(Signal(signal.begin() + static_cast<long>(from), signal.begin() + static_cast<long>(to)));
+  };
+  for (std::size_t k = 0; k < stretches.size(); ++k) {
+    Stretch& stretch = stretches[k];
+    if (stretch.end < stretch.begin + period) continue;
+    const double level = rms(stretch.end - period, stretch.end);
+    const std::size_t limit = k + 1 < stretches.size() ? stretches[k + 1].begin : signal.size();
+    while (stretch.end + hop <= limit && rms(stretch.end, stretch.end + hop) >= kFadeShare * level &&
+           Likeness(signal, stretch.end - period, stretch.end + hop, period) >= kVoicedLikeness)
+      stretch.end += hop;
+  }
+
+  const Signal energy = Energy(signal);
   std::vector<PitchMark> marks;
   // Unvoiced marks at the base period up to half a period before `until`.
   const auto fillUnvoiced = [&](std::size_t until) {
@@ -120,7 +147,7 @@ std::vector<PitchMark> FindPitchMarks(const Signal& signal, double basePeriod, s
     }
     if (peaks.empty()) {
       const std::size_t from = (stretch.begin + stretch.end - period) / 2;
-      peaks.push_back(HighestIn(smooth, from, from + period));
+      peaks.push_back(HighestIn(energy, from, from + period));
     }
     // Whole periods before the first anchor, evenly between anchors, and after the last.
     std::vector<std::size_t> voiced;
@@ -152,10 +179,10 @@ std::size_t PhaseReferences::Align(const std::string& phoneme, const Signal& sig
   if (near < 2 * period || near + 2 * period > signal.size()) return near;
   const auto found = references_.find(phoneme);
   if (found == references_.end()) {
-    const Signal smooth = LowPass(Signal(signal.begin() + static_cast<long>(near - period),
-                                         signal.begin() + static_cast<long>(near + period)),
-                                  kPeakSmoothing);
-    const std::size_t at = near - period / 2 + HighestIn(smooth, period / 2, period / 2 + period);
+    const Signal energy = Energy(Signal(signal.begin() + static_cast<long>(near - period),
+                                        signal.begin() + static_cast<long>(near + period)));
+    // The window starts a period before `near`; the pulse is looked for within half a period of it.
+    const std::size_t at = near - period + HighestIn(energy, period / 2, period / 2 + period);
     references_[phoneme] = Signal(signal.begin() + static_cast<long>(at - period),
                                   signal.begin() + static_cast<long>(at + period));
     return at;
@@ -180,6 +207,32 @@ std::size_t PhaseReferences::Align(const std::string& phoneme, const Signal& sig
     }
   }
   return best;
+}
+
+void EvenOutPeriods(Signal& signal, std::span<const PitchMark> marks, double basePeriod) {
+  const auto steady = [&](std::size_t from, std::size_t to) {
+    const double gap = static_cast<double>(to) - static_cast<double>(from);
+    return gap > 0.8 * basePeriod && gap < 1.2 * basePeriod;
+  };
+  const Signal original = signal;
+  for (std::size_t k = 1; k + 1 < marks.size(); ++k) {
+    const PitchMark& before = marks[k - 1];
+    const PitchMark& here = marks[k];
+    const PitchMark& after = marks[k + 1];
+    if (!before.voiced || !here.voiced || !after.voiced || !steady(before.at, here.at) || !steady(here.at, after.at))
+      continue;
+    // From halfway after the mark before to halfway before the mark after.
+    const long from = -static_cast<long>(here.at - before.at) / 2;
+    const long to = static_cast<long>(after.at - here.at) / 2;
+    for (long d = from; d < to; ++d) {
+      const long previous = static_cast<long>(before.at) + d;
+      const long next = static_cast<long>(after.at) + d;
+      if (previous < 0 || next >= static_cast<long>(original.size())) continue;
+      signal[static_cast<std::size_t>(static_cast<long>(here.at) + d)] =
+          0.5 * original[static_cast<std::size_t>(static_cast<long>(here.at) + d)] +
+          0.25 * (original[static_cast<std::size_t>(previous)] + original[static_cast<std::size_t>(next)]);
+    }
+  }
 }
 
 double MeasurePitch(const Signal& signal, int rate, double lowest, double highest) {

@@ -22,7 +22,7 @@ namespace orfea_voice {
 // too quiet or not periodic enough to be voiced, there or in the period centred on `at`.
 std::optional<double> LocalPeriod(const recordings::Signal& signal, std::size_t at, double basePeriod);
 
-// Places in each phoneme's period: the first time a phoneme is met, the highest peak of
+// Places in each phoneme's period: the first time a phoneme is met, the peak of the energy of
 // its period (the voice's pulse) near the place asked for; after that, the place whose two
 // periods around it are most like that first one's, so every cut of a phoneme falls at
 // the same point of its period and units meet in phase.
@@ -36,9 +36,16 @@ class PhaseReferences {
 };
 
 // Marks over the whole signal, strictly increasing; a mark on each anchor (increasing)
-// that lies in a voiced stretch, else on the highest peak of the stretch's middle period.
+// that lies in a voiced stretch, else on the energy peak (the pulse) of the stretch's middle period.
 std::vector<sonira_mbrola::PitchMark> FindPitchMarks(const recordings::Signal& signal, double basePeriod,
                                                      std::span<const std::size_t> anchors);
+
+// espeak-ng's voice may alternate, period by period, between two slightly different
+// pulses; a synthesizer that takes every other period then sounds an octave below the pitch
+// asked for. Every voiced period between two voiced neighbours (marks apart by the base
+// period, within 20 %) becomes half itself and a quarter each of its neighbours, sample by
+// sample from the marks: what repeats every period stays, what alternates cancels.
+void EvenOutPeriods(recordings::Signal& signal, std::span<const sonira_mbrola::PitchMark> marks, double basePeriod);
 
 // The pitch of a stretch of steady voiced sound, in Hz: the period that repeats best
 // between `lowest` and `highest` Hz, over the middle of the signal. 0 when none does.

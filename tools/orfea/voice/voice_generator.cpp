@@ -208,6 +208,7 @@ std::optional<Speaker::Take> Speaker::Say(const Pair& pair) {
   }
   std::sort(anchors.begin(), anchors.end());
   take.marks = FindPitchMarks(take.utterance.samples, basePeriod(), anchors);
+  EvenOutPeriods(take.utterance.samples, take.marks, basePeriod());
   return take;
 }
 

@@ -21,7 +21,7 @@
 namespace orfea_voice {
 
 // Change whenever the units' sound changes other than through espeak-ng or the phoneme set.
-inline constexpr std::string_view kGeneratorVersion = "1";
+inline constexpr std::string_view kGeneratorVersion = "4";
 inline constexpr std::string_view kDatabasePath = "kirvas/orfeatts/br4";
 inline constexpr std::string_view kDefinitionsPath = "kirvas/orfeatts/portug.dfn";
 inline constexpr std::string_view kOrfeaManifestName = ".sonira-generated-orfea";

@@ -16,9 +16,12 @@ namespace {
 using orfea_measure::ClicksNearJoins;
 using orfea_measure::DropStrayFrames;
 using orfea_measure::FinalSemitones;
+using orfea_measure::FramesAnOctaveFromAsked;
 using orfea_measure::FramesAnOctaveOff;
 using orfea_measure::FindClicks;
 using orfea_measure::PhonemeJoins;
+using orfea_measure::PitchAsked;
+using orfea_measure::PitchPoints;
 using orfea_measure::SemitoneSpread;
 using orfea_measure::TrackPitch;
 
@@ -41,10 +44,10 @@ std::vector<int16_t> Tone(double hz, double seconds, int rate, double amplitude 
 
 // A voiced sound richer than a sine: pulses at `hz` through a decaying resonance, as a
 // vowel's glottal pulses through the mouth.
-std::vector<int16_t> Pulses(double hz, double seconds, int rate) {
+std::vector<int16_t> Pulses(double hz, double seconds, int rate, double resonanceHz = 700.0) {
   const auto count = static_cast<std::size_t>(seconds * rate);
   std::vector<int16_t> samples(count);
-  const double resonance = 2.0 * std::numbers::pi * 700.0 / rate;
+  const double resonance = 2.0 * std::numbers::pi * resonanceHz / rate;
   for (std::size_t i = 0; i < count; ++i) {
     const double sinceLast = std::fmod(static_cast<double>(i), rate / hz);
     samples[i] = static_cast<int16_t>(std::lround(9000.0 * std::exp(-sinceLast / (0.002 * rate)) * std::sin(resonance * sinceLast)));
@@ -75,6 +78,9 @@ TEST(PitchTrackerTest, SteadySoundsAreTrackedWithinTwoHertz) {
       {"high 380 Hz sine", Tone(380, 1.0, 16000), 16000, 380},
       // Its strong upper harmonics must not be taken for the pitch.
       {"120 Hz pulses", Pulses(120, 1.0, 16000), 16000, 120},
+      // Its period falls halfway between two lags of the analysis, its double on one: the
+      // period's peak must be judged by its height between the lags.
+      {"pulses ringing high, their period between two lags", Pulses(8000.0 / 45.5, 1.0, 16000, 1300.0), 16000, 8000.0 / 45.5},
   };
   for (const SteadyCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -175,6 +181,62 @@ TEST(PitchTrackerTest, FramesAnOctaveFromTheMedianAreCounted) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(FramesAnOctaveOff(c.pitch), c.off);
+  }
+}
+
+TEST(PitchTrackerTest, ThePitchAskedRunsStraightBetweenThePointsOfTheLines) {
+  // 100 ms of silence, a phoneme of 200 ms with points at 0 % and 50 %, one of 100 ms at 100 %.
+  const std::vector<std::string> lines = {";casa", "_ 100", "k 200 0 200 50 300", "", "a 100 100 150"};
+  const std::vector<orfea_measure::PitchPoint> points = PitchPoints(lines);
+  ASSERT_EQ(points.size(), 3u);
+  const struct {
+    double seconds, hertz;
+  } cases[] = {{0.0, 200}, {0.1, 200}, {0.15, 250}, {0.2, 300}, {0.3, 225}, {0.4, 150}, {1.0, 150}};
+  for (const auto& c : cases) EXPECT_NEAR(PitchAsked(points, c.seconds), c.hertz, 1e-9) << c.seconds;
+  EXPECT_EQ(PitchAsked({}, 0.1), 0.0);
+}
+
+TEST(PitchTrackerTest, FramesAnOctaveFromThePitchAskedAreCounted) {
+  // 200 Hz asked throughout, then a rise to 400 Hz asked from 0.1 s to 0.2 s (frames are
+  // judged at their middle, 15 ms after their start).
+  const std::vector<orfea_measure::PitchPoint> points = {{0.0, 200}, {0.1, 200}, {0.2, 400}};
+  struct Case {
+    const char* name;
+    std::vector<double> pitch;
+    std::size_t off;
+  };
+  const Case cases[] = {
+      {"as asked", {200, 200, 0, 201, 199}, 0},
+      {"doubled and halved inside a voiced stretch", {200, 400, 390, 100, 200}, 3},
+      {"only at the edges of voiced stretches", {400, 200, 0, 400, 0, 100}, 0},
+      // A rise the lines ask for is no slip, even an octave from where the text started.
+      {"the rise asked for", {200, 200, 200, 200, 200, 200, 200, 200, 200, 200, 200, 220, 240, 270, 290, 320, 350, 380, 400, 400}, 0},
+      // Held at 200 Hz: frames 16 to 18 are asked 336 Hz or more (frame 19 ends the stretch).
+      {"the rise not made", std::vector<double>(20, 200), 3},
+      {"a fifth off", {200, 300, 300, 200}, 0},
+      {"nothing voiced", {0, 0}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(FramesAnOctaveFromAsked(c.pitch, points, std::vector<bool>(c.pitch.size(), true)), c.off);
+  }
+  // Frames that do not sound throughout are not judged.
+  EXPECT_EQ(FramesAnOctaveFromAsked(std::vector<double>{200, 400, 390, 100, 200}, points, {true, true, false, false, true}), 1u);
+  EXPECT_EQ(FramesAnOctaveFromAsked(std::vector<double>{200, 400, 200}, {}, {true, true, true}), 0u);
+}
+
+TEST(PitchTrackerTest, AFrameIsVoicedThroughoutWhenEachThirdOfItIsLoudAndNotNoise) {
+  // 100 ms of tone, 100 ms of loud noise, 100 ms of silence: frames of 30 ms every 10 ms.
+  std::vector<int16_t> samples = Tone(200.0, 0.1, 16000);
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> noise(-8000, 8000);
+  for (int i = 0; i < 1600; ++i) samples.push_back(static_cast<int16_t>(noise(random)));
+  samples.resize(samples.size() + 1600, 0);
+  const std::vector<bool> throughout = orfea_measure::FramesVoicedThroughout(samples, 16000);
+  ASSERT_EQ(throughout.size(), 28u);
+  for (std::size_t i = 0; i < throughout.size(); ++i) {
+    // Frame i covers [10 i, 10 i + 30) ms; its last third must end by 100 ms.
+    EXPECT_EQ(throughout[i], i <= 7) << i;
   }
 }
 

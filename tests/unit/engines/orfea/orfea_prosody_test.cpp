@@ -126,7 +126,7 @@ TEST_F(ProsodyTest, DurationsAndPitchTargets) {
        {";555|abcdefghijklmn", "k", "a", ">z", "a", ""},
        1.0,
        {";abcdefghijklmn", "k 80 50 180", "a 80", "z 145 80 180", "a 145 50 180", ""}},
-      {"a word of 10 letters", {";555|abcdefghij", "k", ">a", ""}, 1.0, {";abcdefghij", "k 90 50 180", "a 145 80 180", ""}},
+      {"a word of 10 letters", {";555|abcdefghij", "k", ">a", "z", ""}, 1.0, {";abcdefghij", "k 90 50 180", "a 145 80 180", "z 145 50 180", ""}},
       {"a shorter duration", {";000|ka", "k", "a", ""}, 0.8, {";ka", "k 80", "a 80", ""}},
       {"pauses", {";000|,", "_,", "_", "_ 30"}, 1.0, {";,", "_ 200", "_ 100", "_ 30"}},
       {"a phoneme missing from the table", {";000|o", "o"}, 1.0, {";o", "_ 50", "o 100"}},
@@ -136,6 +136,37 @@ TEST_F(ProsodyTest, DurationsAndPitchTargets) {
     SCOPED_TRACE(c.what);
     orfea::Prosody().currentPhoneme.clear();
     EXPECT_EQ(orfea::applyProsody(c.phonemes, c.durationFactor, 1.0), c.expected);
+  }
+}
+
+TEST_F(ProsodyTest, AWordsPitchEndsOnItsLastVoicedSound) {
+  LoadAll("_-k\nk-a\na-k\na-z\nz-k\nz-a\nk-_\na-_\n_-_\n");
+  struct Case {
+    const char* what;
+    Lines phonemes;
+    Lines expected;
+  };
+  const std::vector<Case> cases = {
+      {"a voiceless sound after the stressed vowel: the vowel moves from accent to end",
+       {";357|kak", "k", ">a", "k", ""},
+       {";kak", "k 100 50 140", "a 145 30 180 90 220", "k 145", ""}},
+      {"a stressed last vowel", {";357|ka", "k", ">a", ""}, {";ka", "k 100 50 140", "a 145 30 180 90 220", ""}},
+      {"a voiced sound after the stressed vowel ends the word's pitch",
+       {";357|kazk", "k", ">a", "z", "k", ""},
+       {";kazk", "k 100 50 140", "a 145 80 180", "z 145 50 220", "k 145", ""}},
+      // A semitone and a half lower: 220 and 180 Hz times 2^(-1.5 / 12).
+      {"each accent of a phrase a little lower, and a pause starts the next one high",
+       {";375|ka", "k", ">a", "", ";375|ka", "k", ">a", "", "_ 30", ";375|ka", "k", ">a", ""},
+       {";ka", "k 100 50 140", "a 145 30 220 90 180", "", ";ka", "k 100 50 140", "a 145 30 201 90 165", "", "_ 30",
+        ";ka", "k 100 50 140", "a 145 30 220 90 180", ""}},
+      {"a phrase's last word rising to its end keeps its height",
+       {";357|ka", "k", ">a", "", ";357|ka", "k", ">a", "", ";000|?", "_ 30"},
+       {";ka", "k 100 50 140", "a 145 30 180 90 220", "", ";ka", "k 100 50 140", "a 145 30 180 90 220", "", ";?", "_ 30"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    orfea::Prosody().currentPhoneme.clear();
+    EXPECT_EQ(orfea::applyProsody(c.phonemes, 1.0, 1.0), c.expected);
   }
 }
 

@@ -2,6 +2,7 @@
 // from what espeak-ng really says.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -150,6 +151,29 @@ TEST(OrfeaVoicePitch, OneMarkPerPeriodWhereVoicedAndTheBasePeriodElsewhere) {
   EXPECT_GE(voicedInFirst, pulses.size() - 3);
 }
 
+TEST(OrfeaVoicePitch, AVoiceFadingIntoSilenceStaysVoicedWhileItSounds) {
+  constexpr double kHertz = 158.0;
+  const double period = kRate / kHertz;
+  Signal signal(1600, 0.0);
+  std::vector<std::size_t> pulses;
+  AddVoiced(signal, 3200, kHertz, &pulses);
+  // The last six periods fade fast, each to 40 % of the one before, as a voice closing for a
+  // stop; then silence.
+  const std::size_t fadeStart = pulses[pulses.size() - 6];
+  for (std::size_t i = fadeStart; i < signal.size(); ++i)
+    signal[i] *= std::pow(0.4, std::floor(static_cast<double>(i - fadeStart) / period) + 1);
+  signal.resize(signal.size() + 1600, 0.0);
+  const std::vector<PitchMark> marks = FindPitchMarks(signal, period, {});
+  // Every period but the faintest keeps a voiced mark: one period periodic but too short
+  // for two is still voice.
+  for (std::size_t k = pulses.size() - 8; k + 1 < pulses.size(); ++k) {
+    EXPECT_TRUE(std::any_of(marks.begin(), marks.end(), [&](const PitchMark& mark) {
+      const double at = mark.at, pulse = static_cast<double>(pulses[k]);
+      return mark.voiced && std::abs(at - pulse) < period / 2;
+    })) << pulses[k];
+  }
+}
+
 TEST(OrfeaVoicePitch, AMarkLandsOnEveryAnchorInAVoicedStretch) {
   constexpr double kHertz = 120.0;
   const double period = kRate / kHertz;
@@ -166,25 +190,59 @@ TEST(OrfeaVoicePitch, AMarkLandsOnEveryAnchorInAVoicedStretch) {
     EXPECT_NEAR(marks[i].at - marks[i - 1].at, period, period * 0.1) << marks[i].at;
 }
 
-TEST(OrfeaVoicePitch, ReferencesPutEveryCutAtTheSamePointOfThePeriod) {
+TEST(OrfeaVoicePitch, ReferencesPutEveryCutOnThePulseOfItsPeriod) {
   constexpr double kHertz = 150.0;
   const double period = kRate / kHertz;
   PhaseReferences phases;
-  std::optional<long> first;
-  // The same vowel started at different moments: its cut must follow its pulses.
+  // The same vowel started at different moments: its cut must follow its pulses, and lie on
+  // one, so that a grain centred there holds one pulse and not the ends of two.
   for (std::size_t lead : {0u, 37u, 61u, 90u}) {
     Signal signal(lead, 0.0);
     std::vector<std::size_t> pulses;
     AddVoiced(signal, 6000, kHertz, &pulses);
     const std::size_t at = phases.Align("a", signal, 3000, period);
-    std::size_t pulse = pulses.front();
+    long nearest = static_cast<long>(signal.size());
     for (std::size_t p : pulses) {
-      if (p <= at) pulse = p;
+      const long distance = static_cast<long>(at) - static_cast<long>(p);
+      if (std::abs(distance) < std::abs(nearest)) nearest = distance;
     }
-    const long distance = static_cast<long>(at - pulse);
-    if (!first) first = distance;
-    EXPECT_LE(std::abs(distance - *first), 1) << lead;
+    EXPECT_GE(nearest, 0) << lead;
+    EXPECT_LE(nearest, period / 8) << lead;
   }
+}
+
+TEST(OrfeaVoicePitch, PeriodsThatAlternateAreEvenedOutAndSteadyOnesKept) {
+  constexpr std::size_t kPeriod = 101;
+  // Pulses every period, every other one 20 % weaker; a mark on each pulse, voiced.
+  const auto pulses = [](double weaker) {
+    Signal signal(30 * kPeriod, 0.0);
+    std::vector<PitchMark> marks;
+    for (std::size_t k = 1; k < 29; ++k) {
+      const double height = k % 2 == 0 ? 1.0 : weaker;
+      for (std::size_t i = 0; i < kPeriod / 2; ++i)
+        signal[k * kPeriod + i] = height * 0.3 * std::exp(-static_cast<double>(i) / 10.0) * std::cos(0.9 * static_cast<double>(i));
+      marks.push_back({static_cast<uint32_t>(k * kPeriod), true});
+    }
+    return std::pair{signal, marks};
+  };
+  const auto peakAt = [](const Signal& signal, std::size_t k) {
+    return *std::max_element(signal.begin() + static_cast<long>(k * kPeriod), signal.begin() + static_cast<long>((k + 1) * kPeriod));
+  };
+  auto [alternating, marks] = pulses(0.8);
+  EvenOutPeriods(alternating, marks, kPeriod);
+  for (std::size_t k = 3; k < 26; ++k) EXPECT_NEAR(peakAt(alternating, k), peakAt(alternating, k + 1), 0.003) << k;
+
+  auto [steady, steadyMarks] = pulses(1.0);
+  const Signal before = steady;
+  EvenOutPeriods(steady, steadyMarks, kPeriod);
+  for (std::size_t i = 2 * kPeriod; i < 27 * kPeriod; ++i) ASSERT_NEAR(steady[i], before[i], 1e-12) << i;
+
+  // Unvoiced marks leave the sound as it is.
+  auto [noise, noiseMarks] = pulses(0.8);
+  for (PitchMark& mark : noiseMarks) mark.voiced = false;
+  const Signal untouched = noise;
+  EvenOutPeriods(noise, noiseMarks, kPeriod);
+  EXPECT_EQ(noise, untouched);
 }
 
 // --- Units cut from espeak-ng's speech ---------------------------------------------------

@@ -1,7 +1,8 @@
 // Orfea's own voice database and rule files, as the data folder holds them once prepared,
 // spoken through the synthesizer: what the front end makes of real texts finds every unit
-// it needs, lasts as long as its lines say, and joins its units without clicks. Skipped
-// when the data folder has no prepared voice.
+// it needs, lasts as long as its lines say, joins its units without clicks, and is heard
+// to rise in questions and never an octave from the pitch asked for. Fails when the data
+// folder has no prepared voice.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "engines/sonira_mbrola/synthesizer.h"
 #include "platform/files/paths.h"
 #include "platform/system/codepage.h"
+#include "tools/orfea/measure/measure_signal.h"
 
 namespace sonira_mbrola {
 namespace {
@@ -84,6 +86,70 @@ TEST_F(SoniraMbrolaShippedVoiceTest, RealTextsAreSpokenWholeAndWithoutClicks) {
     EXPECT_TRUE(missing.empty()) << text << ": " << missing.front();
     EXPECT_NEAR(static_cast<double>(spoken.size()), milliseconds * voice_->sampleRate / 1000, 1.0) << text;
     EXPECT_LE(LargestStep(spoken), largestInUnits) << text;
+  }
+}
+
+// The samples of a text, as Orfea says it at speed 0 and pitch 0.
+std::vector<int16_t> Spoken(const Database& voice, std::string_view text) {
+  Synthesizer synthesizer;
+  StartSynthesizer(synthesizer, &voice);
+  std::vector<std::string> missing;
+  for (const std::string& line : orfea::textToPhonemeLines(platform::Utf8ToCp1252(text), 0.8, 1.0)) {
+    const PhonemeLine read = ReadPhonemeLine(line);
+    if (read.kind == LineKind::kPhoneme) AddPhoneme(synthesizer, read.phoneme, missing);
+  }
+  FlushSynthesizer(synthesizer, missing);
+  std::vector<int16_t> spoken;
+  std::vector<int16_t> samples(16000);
+  while (std::size_t got = ReadSamples(synthesizer, samples)) spoken.insert(spoken.end(), samples.begin(), samples.begin() + got);
+  return spoken;
+}
+
+TEST_F(SoniraMbrolaShippedVoiceTest, QuestionsEndHigherThanStatementsWhateverTheirLastSound) {
+  // The same words asked and told, ending in each kind of sound a question may end in.
+  const std::pair<const char*, const char*> pairs[] = {
+      {"Quer mesmo sair sem gravar?", "Quer mesmo sair sem gravar."},  // r
+      {"Editar?", "Editar."},
+      {"É a sua vez?", "É a sua vez."},  // z
+      {"Vamos depois?", "Vamos depois."},  // s
+      {"A casa é azul?", "A casa é azul."},  // l
+      {"Você quer jogar de novo?", "Você quer jogar de novo."},  // vowel
+      {"O jogo acabou?", "O jogo acabou."},  // stressed last vowel
+      {"Ele tem um irmão?", "Ele tem um irmão."},  // nasal
+  };
+  for (const auto& [asked, told] : pairs) {
+    const std::vector<int16_t> question = Spoken(*voice_, asked);
+    const std::vector<int16_t> statement = Spoken(*voice_, told);
+    const double rise = orfea_measure::FinalSemitones(orfea_measure::TrackPitch(question, static_cast<int>(voice_->sampleRate))) -
+                        orfea_measure::FinalSemitones(orfea_measure::TrackPitch(statement, static_cast<int>(voice_->sampleRate)));
+    EXPECT_GE(rise, 1.0) << asked;
+  }
+}
+
+TEST_F(SoniraMbrolaShippedVoiceTest, NoVoicedFrameSoundsAnOctaveFromThePitchAsked) {
+  // Texts whose nasal vowels, glides before a stop, vowels said faster than recorded and
+  // vowels after f, k, m, n, s and p once sounded an octave off.
+  const char* texts[] = {
+      "Quer mesmo sair sem gravar?",
+      "Digite a legenda",
+      "Impossível criar legenda aqui",
+      "Preposição de lugar",
+      "Passa manteiga na forma do bolo",
+      "Abrir sulcos na terra com o arado",
+      "Governaram como reis, como os Pedros no Império",
+      "Cada artigo de uma lista",
+      "Que tem boa saúde",
+      "Fruta que dá o vinho e o suco roxo",
+  };
+  const int rate = static_cast<int>(voice_->sampleRate);
+  for (const char* text : texts) {
+    const std::vector<int16_t> spoken = Spoken(*voice_, text);
+    const std::vector<std::string> lines = orfea::textToPhonemeLines(platform::Utf8ToCp1252(text), 0.8, 1.0);
+    EXPECT_EQ(orfea_measure::FramesAnOctaveFromAsked(orfea_measure::TrackPitch(spoken, rate),
+                                                     orfea_measure::PitchPoints(lines),
+                                                     orfea_measure::FramesVoicedThroughout(spoken, rate)),
+              0u)
+        << text;
   }
 }
 
