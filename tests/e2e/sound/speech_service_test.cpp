@@ -80,11 +80,15 @@ TEST_F(SpeechServiceSession, AServiceFailingDuringTheSessionHandsOverToTheBuiltI
       ASSERT_TRUE(service_->Start());
     }
     const Clock::time_point began = Clock::now();
-    SessionResult result = RunFailingOnFirstText("<Esc>", signal);
+    // The prompt said again after each x keeps texts going to the service for a while, so
+    // that the failure meets one of them however late the watcher is on a loaded machine.
+    SessionResult result = RunFailingOnFirstText("x x x x x x <Esc>", signal);
     EXPECT_LT(Clock::now() - began, std::chrono::seconds(8)) << signal;
     EXPECT_EQ(result.exitCode, 0) << signal << result.errorOutput;
     auto notice = std::find(result.soundLog.begin(), result.soundLog.end(), kNotice);
-    ASSERT_NE(notice, result.soundLog.end()) << signal;
+    std::string heard;
+    for (const std::string& line : result.soundLog) heard += "\n  " + line;
+    ASSERT_NE(notice, result.soundLog.end()) << signal << ", heard:" << heard;
     // After the notice, only the built-in voice: what was lost first, then the rest.
     EXPECT_TRUE(std::none_of(notice, result.soundLog.end(), [](const std::string& line) {
       return line.rfind("engine ", 0) == 0;
