@@ -76,6 +76,7 @@ TEST_F(StressedVowels, EndingsDecideOpenOrClosedEInBothVoices) {
       {"integres", "eh", "eh"},   {"impresso", "eh", "eh"},   {"governem", "eh", "eh"},
       {"navego", "eh", "eh"},     {"orquestro", "eh", "eh"},  {"ergue", "eh", "eh"},
       {"inscreve", "eh", "eh"},   {"observo", "eh", "eh"},    {"afetam", "eh", "eh"},
+      {"alterem", "eh", "eh"},    {"apressem", "eh", "eh"},   {"celebra", "eh", "eh"},
   });
 }
 
@@ -92,6 +93,7 @@ TEST_F(StressedVowels, EndingsDecideOpenOrClosedOInBothVoices) {
       {"trocem", "oh", "oh"},     {"provoco", "oh", "oh"},    {"mostres", "oh", "oh"},
       {"pobre", "oh", "oh"},      {"sobre", "o", "o"},        {"bosque", "oh", "oh"},
       {"voltes", "oh", "oh"},     {"sobe", "oh", "oh"},       {"acopla", "oh", "oh"},
+      {"enroscam", "oh", "oh"},   {"deboche", "oh", "oh"},    {"alojem", "oh", "oh"},
   });
 }
 
