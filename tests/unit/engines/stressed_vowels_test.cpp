@@ -90,7 +90,7 @@ TEST_F(StressedVowels, EndingsDecideOpenOrClosedOInBothVoices) {
       {"copa", "oh", "oh"},       {"sopa", "o", "o"},         {"resposta", "oh", "oh"},
       {"comporem", "o", "o"},     {"incorporem", "oh", "oh"}, {"concordem", "oh", "oh"},
       {"acomodem", "oh", "oh"},   {"controlo", "oh", "oh"},   {"chovem", "oh", "oh"},
-      {"trocem", "oh", "oh"},     {"provoco", "oh", "oh"},    {"mostres", "oh", "oh"},
+      {"trocem", "oh", "oh"},     {"provoco", "oh", "oh"},    {"prostra", "oh", "oh"},
       {"pobre", "oh", "oh"},      {"sobre", "o", "o"},        {"bosque", "oh", "oh"},
       {"voltes", "oh", "oh"},     {"sobe", "oh", "oh"},       {"acopla", "oh", "oh"},
       {"enroscam", "oh", "oh"},   {"deboche", "oh", "oh"},    {"alojem", "oh", "oh"},
