@@ -77,6 +77,7 @@ TEST_F(StressedVowels, EndingsDecideOpenOrClosedEInBothVoices) {
       {"navego", "eh", "eh"},     {"orquestro", "eh", "eh"},  {"ergue", "eh", "eh"},
       {"inscreve", "eh", "eh"},   {"observo", "eh", "eh"},    {"afetam", "eh", "eh"},
       {"alterem", "eh", "eh"},    {"apressem", "eh", "eh"},   {"celebra", "eh", "eh"},
+      {"execram", "eh", "eh"},    {"medrem", "eh", "eh"},     {"aglomeram", "eh", "eh"},
   });
 }
 
