@@ -69,6 +69,15 @@ TEST_F(StressedVowels, EndingsDecideOpenOrClosedEInBothVoices) {
       {"martelo", "eh", "eh"},    {"cabelo", "e", "e"},       {"pede", "eh", "eh"},
       {"sede", "e", "e"},         {"moderno", "eh", "eh"},    {"governo", "e", "e"},
       {"sexo", "eh", "eh"},       {"processa", "eh", "eh"},   {"aquele", "e", "e"},
+      {"concebera", "e", "e"},    {"movera", "e", "e"},       {"movestes", "e", "e"},
+      {"pusestes", "eh", "eh"},   {"ciprestes", "eh", "eh"},  {"aceleram", "eh", "eh"},
+      {"operem", "eh", "eh"},     {"romperem", "e", "e"},     {"inferem", "eh", "eh"},
+      {"exoneram", "eh", "eh"},   {"moderam", "eh", "eh"},    {"encerram", "eh", "eh"},
+      {"integres", "eh", "eh"},   {"impresso", "eh", "eh"},   {"governem", "eh", "eh"},
+      {"navego", "eh", "eh"},     {"orquestro", "eh", "eh"},  {"ergue", "eh", "eh"},
+      {"inscreve", "eh", "eh"},   {"observo", "eh", "eh"},    {"afetam", "eh", "eh"},
+      {"alterem", "eh", "eh"},    {"apressem", "eh", "eh"},   {"celebra", "eh", "eh"},
+      {"execram", "eh", "eh"},    {"medrem", "eh", "eh"},     {"aglomeram", "eh", "eh"},
   });
 }
 
@@ -80,6 +89,12 @@ TEST_F(StressedVowels, EndingsDecideOpenOrClosedOInBothVoices) {
       {"gostem", "oh", "oh"},     {"voltem", "oh", "oh"},     {"morre", "oh", "oh"},
       {"toquem", "oh", "oh"},     {"torce", "oh", "oh"},      {"bolo", "o", "o"},
       {"copa", "oh", "oh"},       {"sopa", "o", "o"},         {"resposta", "oh", "oh"},
+      {"comporem", "o", "o"},     {"incorporem", "oh", "oh"}, {"concordem", "oh", "oh"},
+      {"acomodem", "oh", "oh"},   {"controlo", "oh", "oh"},   {"chovem", "oh", "oh"},
+      {"trocem", "oh", "oh"},     {"provoco", "oh", "oh"},    {"prostra", "oh", "oh"},
+      {"pobre", "oh", "oh"},      {"sobre", "o", "o"},        {"bosque", "oh", "oh"},
+      {"voltes", "oh", "oh"},     {"sobe", "oh", "oh"},       {"acopla", "oh", "oh"},
+      {"enroscam", "oh", "oh"},   {"deboche", "oh", "oh"},    {"alojem", "oh", "oh"},
   });
 }
 
@@ -149,8 +164,8 @@ class SoniraVowels : public testing::Test {
       fs::create_directories((root_ / "kirvas" / file).parent_path());
       fs::copy_file(kData / file, root_ / "kirvas" / file);
     }
-    // proferem: espeak-ng opens its e, both voices' rules close it; medo and escola the rules read right.
-    std::ofstream(folder_ / "words.txt") << "proferem\nmedo\nescola\nBrasil\n";
+    // arquiteta: espeak-ng opens its e, both voices' rules close it; medo and escola the rules read right.
+    std::ofstream(folder_ / "words.txt") << "arquiteta\nmedo\nescola\nBrasil\n";
   }
   ToolRun Run() const {
     return RunTool(std::string(SONIRA_VOWELS_BINARY) + " --root '" + root_.string() + "' --words '" +
@@ -176,7 +191,7 @@ class SoniraVowels : public testing::Test {
 TEST_F(SoniraVowels, ListsTheWordsTheRulesMissAndIsQuietWhenNothingChanged) {
   ToolRun first = Run();
   ASSERT_EQ(first.exitCode, 0) << first.err;
-  EXPECT_EQ(List(), "PROFEREM=PROF\xC9REM\n");
+  EXPECT_EQ(List(), "ARQUITETA=ARQUIT\xC9TA\n");
   EXPECT_NE(first.out.find("1 of 3 words"), std::string::npos) << first.out;
 
   ToolRun again = Run();
