@@ -135,15 +135,15 @@ std::string SilentWave(int milliseconds) {
          "data" + Le32(static_cast<uint32_t>(data.size())) + data;
 }
 
-namespace {
-
-// Samples no voice makes: a saw of a prime step.
+// A saw of a prime step.
 std::vector<int16_t> MarkSamples(int seed) {
   std::vector<int16_t> samples(2205);
   for (std::size_t i = 0; i < samples.size(); ++i)
     samples[i] = static_cast<int16_t>((static_cast<int>(i) * 7919 + seed * 104729) % 20000 - 10000);
   return samples;
 }
+
+namespace {
 
 std::string MarkData(int seed) {
   std::string data;

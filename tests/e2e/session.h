@@ -43,6 +43,10 @@ std::string PreparedDataRoot();
 // A WAV file of silence of an exact length (8000 one-byte samples a second), as a recording.
 std::string SilentWave(int milliseconds);
 
+// A tenth of a second of samples no voice makes, different for each seed: a recording made
+// of them (`Tone`) can be found in the heard audio.
+std::vector<int16_t> MarkSamples(int seed);
+
 // A WAV file in the format of the --audio-out file (22050 Hz, 16 bits, mono), so its samples
 // arrive unchanged.
 std::string Tone(const std::vector<int16_t>& samples);

@@ -17,7 +17,6 @@
 #include <map>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,6 +25,7 @@
 #include "platform/files/file_reading.h"
 #include "platform/files/paths.h"
 #include "tools/corpus/program_texts.h"
+#include "tools/pronunciation/stressed_vowel_readings.h"
 #include "tools/recordings/voice.h"
 
 namespace {
@@ -97,18 +97,7 @@ std::set<std::string> SampleOfWordList(const std::string& path, std::size_t coun
   std::set<std::string> sample;
   std::optional<std::string> bytes = platform::ReadRegularFile(path, 1 << 26);
   if (!bytes) return sample;
-  std::vector<std::string> words;
-  std::istringstream lines(*bytes);
-  std::string line;
-  while (std::getline(lines, line)) {
-    std::optional<std::string> word = platform::Utf8ToCp1252Exact(line);
-    if (!word || word->size() < 2) continue;
-    bool lower = std::all_of(word->begin(), word->end(), [](char c) {
-      auto b = static_cast<unsigned char>(c);
-      return (b >= 'a' && b <= 'z') || (b >= 224 && b != 247);
-    });
-    if (lower) words.push_back(*word);
-  }
+  const std::vector<std::string> words = pronunciation::LowerCaseWords(*bytes);
   for (std::size_t i = 0; i < count && !words.empty(); ++i) sample.insert(words[i * words.size() / count]);
   return sample;
 }

@@ -4,7 +4,6 @@
 // the rest of the session says in any case (the point of the version number "1.0", say).
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,13 +17,6 @@ std::size_t Count(const std::string& heard, const std::string& sound) {
   for (std::size_t at = heard.find(sound); at != std::string::npos; at = heard.find(sound, at + sound.size()))
     ++count;
   return count;
-}
-
-std::vector<int16_t> ToneOf(double step) {
-  std::vector<int16_t> samples(2205);
-  for (std::size_t i = 0; i < samples.size(); ++i)
-    samples[i] = static_cast<int16_t>(9000 * std::sin(static_cast<double>(i) * step));
-  return samples;
 }
 
 // The session's audio when the clue of A1 is read with these settings.
@@ -60,8 +52,8 @@ TEST(Punctuation, AClueIsReadWithPausesAndWithNamesOnlyWhenAsked) {
       {"every mark said", "[TRADUTOR]\r\nPONTUACAO=S\r\n", 1, 2},
       {"a setting other than yes", "[TRADUTOR]\r\nPONTUACAO=N\r\n", 0, 0},
   };
-  const std::string comma = Tone(ToneOf(0.2));
-  const std::string fullStop = Tone(ToneOf(0.35));
+  const std::string comma = Tone(MarkSamples(3));
+  const std::string fullStop = Tone(MarkSamples(4));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string plain =
